@@ -1,0 +1,203 @@
+#include "app_utils.h"
+
+#include "paths.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <cmath>
+
+bool isNumberText(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype minus = t.indexOf(u'-');
+    if (minus > 0)
+        return false;
+    int dots = 0;
+    for (QChar c : t) {
+        if (c == u'.')
+            ++dots;
+        else if (!(c >= u'0' && c <= u'9') && c != u'-')
+            return false;
+    }
+    return dots <= 1;
+}
+
+double readNumber(const QString &text)
+{
+    if (!isNumberText(text))
+        return 0;
+    const QString t = text.trimmed();
+    const qsizetype p = t.indexOf(u'.');
+    double result = 0;
+    if (p < 0) {
+        bool ok = false;
+        const qint64 whole = t.toLongLong(&ok);
+        result = ok ? double(whole) : 0;
+    } else {
+        bool ok = false;
+        qint64 whole = t.left(p).toLongLong(&ok);
+        whole = ok ? std::llabs(whole) : 0;
+        const QString digits = t.mid(p + 1, 9);
+        const qint64 fraction = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
+        result = double(whole) + (digits.isEmpty() || !ok ? 0 : double(fraction) / std::pow(10.0, digits.size()));
+    }
+    if (t.contains(u'-'))
+        result = -result;
+    return result;
+}
+
+QString writeNumber(int minLength, int decimals, double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(u'e', Qt::CaseInsensitive))
+        text = QStringLiteral("0.00");
+    if (decimals <= 0) {
+        const qsizetype dot = text.indexOf(u'.');
+        if (dot >= 0)
+            text.truncate(dot);
+    } else {
+        if (!text.contains(u'.'))
+            text += u'.';
+        text += QStringLiteral("0000000000");
+        text.truncate(text.indexOf(u'.') + 1 + decimals);
+    }
+    while (text.size() < minLength)
+        text.prepend(u'0');
+    return text;
+}
+
+QString versionText()
+{
+    const QStringList parts = QStringLiteral(QM_VERSION_TEXT).split(u'.');
+    if (parts.size() < 3)
+        return QStringLiteral("INVALID");
+    // Releases before 1.0 are pre-releases.
+    const bool preRelease = parts.at(0).toInt() == 0;
+    return QStringLiteral("%1.%2.%3 ").arg(parts.at(0).toInt()).arg(parts.at(1).toInt()).arg(parts.at(2).toInt())
+        + (preRelease ? QStringLiteral("Beta") : QString());
+}
+
+void splitText(const QString &text, const QString &separator, QStringList *list)
+{
+    if (!list || text.isEmpty())
+        return;
+    if (separator.isEmpty()) {
+        list->append(text);
+        return;
+    }
+    list->append(text.split(separator));
+}
+
+QString fileTitle(const QString &path)
+{
+    QString name = path;
+    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    name = path.mid(cut + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+QString cleanFileName(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (!QStringLiteral("/\\:*?\"<>|").contains(c))
+            result += c;
+    }
+    return result;
+}
+
+bool isPlainPath(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c.unicode() >= 128 || QStringLiteral("\"*<>?|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+void shellOpen(const QString &file, const QString &parameters)
+{
+    const QFileInfo info(file);
+    if (info.isFile() && info.isExecutable()) {
+        QStringList arguments;
+        if (!parameters.isEmpty())
+            arguments = QProcess::splitCommand(parameters);
+        QProcess::startDetached(file, arguments, applicationFolder());
+        return;
+    }
+    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(file);
+    QDesktopServices::openUrl(url);
+}
+
+void listFiles(const QString &folder, QStringList *list)
+{
+    if (!list)
+        return;
+    const QString base = includeTrailingSeparator(folder);
+    const QFileInfoList entries = QDir(base).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            listFiles(base + entry.fileName(), list);
+        else
+            list->append(base + entry.fileName());
+    }
+}
+
+bool deleteFolder(const QString &folder)
+{
+    const QString base = includeTrailingSeparator(folder);
+    QDir dir(base);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const bool ok = entry.isDir() && !entry.isSymLink() ? deleteFolder(entry.absoluteFilePath())
+                                                            : QFile::remove(entry.absoluteFilePath());
+        if (!ok)
+            break;
+    }
+    return QDir().rmdir(excludeTrailingSeparator(base));
+}
+
+bool copyFolder(const QString &source, const QString &target)
+{
+    const QString from = includeTrailingSeparator(source);
+    const QString to = includeTrailingSeparator(target);
+    QDir().mkpath(to);
+    if (source.isEmpty())
+        return true;
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".svn"))
+            continue;
+        const QString destination = to + name;
+        if (entry.isDir()) {
+            if (QFileInfo(destination).isDir())
+                deleteFolder(destination);
+            if (!copyFolder(from + name, destination))
+                return false;
+        } else {
+            if (QFileInfo::exists(destination))
+                QFile::remove(destination);
+            if (!QFile::copy(from + name, destination))
+                return false;
+        }
+    }
+    return true;
+}
+
+qint64 roundHalfEven(double value)
+{
+    return qint64(std::nearbyint(value));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Stateless helpers shared by many subsystems. Numbers in text always use "." as the
+// decimal point, whatever the locale.
+
+bool isNumberText(const QString &text);
+double readNumber(const QString &text);
+QString writeNumber(int minLength, int decimals, double value);
+QString versionText();
+void splitText(const QString &text, const QString &separator, QStringList *list);
+QString fileTitle(const QString &path);
+QString cleanFileName(const QString &text);
+bool isPlainPath(const QString &text);
+void shellOpen(const QString &file, const QString &parameters = QString());
+void listFiles(const QString &folder, QStringList *list);
+bool deleteFolder(const QString &folder);
+bool copyFolder(const QString &source, const QString &target);
+
+// Rounds half to even, as positions and sizes become whole pixels or file values.
+qint64 roundHalfEven(double value);

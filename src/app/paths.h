@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// The fixed locations of the program. Folder values always end with a separator.
+// The application folder is the folder of the running executable; tests may point it
+// at the staged folder with setApplicationFolder().
+
+QString applicationFolder();
+void setApplicationFolder(const QString &folder);
+QString userDataFolder();
+QString temporaryFolder();
+
+// Application folder
+QString languageFolder();
+QString layerConfigFile();
+QString showcaseTemplateFolder();
+QString defaultApplicationIconFile();
+QString placeholderImageFile();
+QString imageListBackgroundFile();
+QString buttonDefaultImageFile();
+QString buttonClickedImageFile();
+QString toolbarBackgroundFile();
+QString homeMarkerFile();
+QString fontsFolder();
+QString demoProjectFile();
+QString toolsFolder();
+QString resourcesFolder();
+
+// User-data folder
+QString userConfigBase();   // without ".xml"; the settings store adds it
+QString projectsFolder();
+QString keysFolder();
+QString applicationsFolder();
+
+// Temporary folder
+QString buildTempFolder();
+
+QString includeTrailingSeparator(const QString &path);
+QString excludeTrailingSeparator(const QString &path);
+QString parentAndName(const QString &path);
+QString nameAndExtension(const QString &name, const QString &extension);
+
+QString numberToLetters(qint64 number);
+QString defaultPackageName();

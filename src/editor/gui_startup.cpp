@@ -1,0 +1,43 @@
+#include "gui_startup.h"
+
+#include "app/language.h"
+#include "app/paths.h"
+#include "app/single_instance.h"
+#include "app/user_config.h"
+#include "editor/main_window.h"
+#include "startup_hooks.h"
+
+#include <QApplication>
+#include <QDebug>
+
+#include <memory>
+
+int runEditor(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+
+    auto user = std::make_unique<TUser>(userConfigBase());
+    QString reason;
+    if (!user->LoadConfigs(&reason))
+        qWarning().noquote() << "Settings file could not be read, starting from defaults:" << reason;
+    setCurrentUser(user.get());
+
+    StartupHooks hooks;
+    hooks.start();
+
+    loadDefaultMessageTable();
+
+    TSingleInstance instance(QStringLiteral("Quillmere"));
+    int status = 0;
+    if (instance.acquire()) {
+        TfrmMain mainWindow(user.get());
+        hooks.mainWindowCreated(&mainWindow);
+        mainWindow.show();
+        status = QApplication::exec();
+    }
+
+    hooks.stop();
+    setCurrentUser(nullptr);
+    return status;
+}
