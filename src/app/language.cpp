@@ -114,3 +114,35 @@ bool loadDefaultMessageTable()
     return LoadMessageTable(messageTable(), kMessageCount - 1, QStringLiteral("Language/English.lng"),
                             QStringLiteral("Strings"));
 }
+
+QString formatMessage(const QString &pattern, const QVariantList &arguments)
+{
+    QString result;
+    result.reserve(pattern.size() + 32);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c != u'%' || i + 1 >= pattern.size()) {
+            result += c;
+            continue;
+        }
+        const QChar kind = pattern.at(i + 1);
+        if (kind == u'%') {
+            result += u'%';
+        } else if (kind == u's' || kind == u'd') {
+            if (next < arguments.size())
+                result += arguments.at(next).toString();
+            ++next;
+        } else {
+            result += c;
+            continue;
+        }
+        ++i;
+    }
+    return result;
+}
+
+QString formatMessage(int index, const QVariantList &arguments)
+{
+    return formatMessage(message(index), arguments);
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // The message table: 256 texts addressed by number, loaded once at start from
 // Language/English.lng, section "Strings". Window translation lives in the widgets
@@ -24,3 +25,8 @@ bool LoadMessageTable(QStringList &table, int lastIndex, const QString &fileName
 QStringList &messageTable();
 QString message(int index);
 bool loadDefaultMessageTable();
+
+// Fills "%s" and "%d" placeholders of a message in order ("%%" is a percent sign);
+// missing arguments leave nothing, extra ones are ignored.
+QString formatMessage(const QString &pattern, const QVariantList &arguments);
+QString formatMessage(int index, const QVariantList &arguments);

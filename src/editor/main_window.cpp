@@ -26,7 +26,6 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (!m_translated) {
         m_translated = true;
         TranslateForm(this, QString());
-        QApplication::setApplicationDisplayName(QStringLiteral("Quillmere"));
         setWindowTitle(message(114));
     }
     QMainWindow::showEvent(event);

@@ -102,6 +102,9 @@ void TestApp::messageTable()
     QVERIFY(LoadMessageTable(relative, 255, QStringLiteral("English.lng"), QStringLiteral("Strings")));
     QCOMPARE(relative.at(7), QStringLiteral("Seven"));
     setApplicationFolder(QString());
+
+    QCOMPARE(formatMessage("%s, %s and %d%% %x", {"a", 7}), QStringLiteral("a, 7 and % %x"));
+    QCOMPARE(formatMessage("only %s", {"one", "extra"}), QStringLiteral("only one"));
 }
 
 void TestApp::pathHelpers()
