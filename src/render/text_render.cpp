@@ -1,0 +1,73 @@
+#include "text_render.h"
+
+#include "document/item_info.h"
+#include "render/item_font.h"
+#include "render/item_picture.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qint32 kWindowsWhite = 0xFFFFFF;
+
+// CR LF, and a lone CR or LF, each start a new line.
+QString withLineBreaks(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
+
+} // namespace
+
+TextPictureStyle textPictureStyle(const TTextItemInfo &item)
+{
+    TextPictureStyle style;
+    style.text = item.text();
+    style.fontType = item.fontType();
+    style.fontSize = item.fontSize();
+    style.fontColor = item.fontColor();
+    style.bold = item.Bold();
+    style.italic = item.Italic();
+    style.underline = item.Underline();
+    style.fillBackground = item.fillBackground();
+    style.backgroundColor = item.backgroundColor();
+    return style;
+}
+
+QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return emptyItemPicture();
+    QImage surface = createDrawingSurface(width, height);
+
+    const bool whiteText = style.fontColor == kWindowsWhite;
+    if (style.fillBackground)
+        surface.fill(rgbFromWindowsColor(style.backgroundColor));
+    else if (whiteText)
+        surface.fill(Qt::black);
+
+    if (!style.text.isEmpty()) {
+        QFont font = itemFont(style.fontType, style.fontSize);
+        font.setBold(style.bold);
+        font.setItalic(style.italic);
+        font.setUnderline(style.underline);
+        QPainter painter(&surface);
+        painter.setFont(font);
+        painter.setPen(colorFromWindowsColor(style.fontColor));
+        painter.drawText(QRect(0, 0, width, height),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                         withLineBreaks(style.text));
+    }
+
+    std::optional<QRgb> transparent;
+    if (!style.fillBackground)
+        transparent = whiteText ? bottomLeftColor(surface) : qRgb(255, 255, 255);
+    return finishItemPicture(std::move(surface), transparent);
+}
+
+QImage drawText(const TTextItemInfo &item, int width, int height)
+{
+    return drawTextPicture(textPictureStyle(item), width, height);
+}
