@@ -1,10 +1,13 @@
 #include "startup_hooks.h"
 
+#include "render/private_fonts.h"
+
 #include <QtGlobal>
 
 void StartupHooks::start()
 {
     // private fonts, then layout templates, then the device bridge
+    registerPrivateFonts();
 }
 
 void StartupHooks::mainWindowCreated(QWidget *mainWindow)
@@ -15,4 +18,5 @@ void StartupHooks::mainWindowCreated(QWidget *mainWindow)
 void StartupHooks::stop()
 {
     // device bridge, layout templates, private fonts: reverse order of start()
+    unregisterPrivateFonts();
 }
