@@ -1,0 +1,133 @@
+#include "item_info_list.h"
+
+#include "app/language.h"
+
+namespace {
+
+constexpr int kImageNameMessage = 120;
+
+} // namespace
+
+QString imageNameFor(int n)
+{
+    const QString pattern = message(kImageNameMessage);
+    const QString number = QString::number(n);
+    // The language file may use either placeholder style. A pattern without one would
+    // never yield a free name, so the number is then appended.
+    if (pattern.contains(QLatin1String("%d"))) {
+        QString name = pattern;
+        return name.replace(name.indexOf(QLatin1String("%d")), 2, number);
+    }
+    if (pattern.contains(QLatin1String("%1")))
+        return pattern.arg(number);
+    return pattern + number;
+}
+
+TItemInfo *TItemInfoList::Add(std::unique_ptr<TItemInfo> info)
+{
+    TItemInfo *added = AddToList(std::move(info));
+    if (auto *image = itemCast<TImageItemInfo>(added))
+        image->Setname(getNewImageName());
+    return added;
+}
+
+TItemInfo *TItemInfoList::AddToList(std::unique_ptr<TItemInfo> info)
+{
+    if (!info)
+        return nullptr;
+    FitemList.push_back(std::move(info));
+    return FitemList.back().get();
+}
+
+void TItemInfoList::Delete(qint32 hobj)
+{
+    for (size_t position = 0; position < FitemList.size(); ++position) {
+        if (FitemList[position]->objectId() != hobj)
+            continue;
+        const bool wasImage = FitemList[position]->itemType() == it_Image;
+        FitemList.erase(FitemList.begin() + qsizetype(position));
+        // The player reads associate as a position: lists after the gap move with it.
+        for (const auto &item : FitemList) {
+            auto *list = itemCast<TImageListItemInfo>(item.get());
+            if (!list)
+                continue;
+            if (wasImage && list->associate() == qint32(position))
+                list->Setassociate(-1);
+            else if (list->associate() > qint32(position))
+                list->Setassociate(list->associate() - 1);
+        }
+        return;
+    }
+}
+
+void TItemInfoList::Replace(int index, std::unique_ptr<TItemInfo> info)
+{
+    if (!info || index < 0 || index >= Count())
+        return;
+    FitemList[size_t(index)] = std::move(info);
+    if (FitemList[size_t(index)]->itemType() == it_Image)
+        return;
+    // An image list must not point at something that is no longer an image.
+    for (const auto &item : FitemList) {
+        auto *list = itemCast<TImageListItemInfo>(item.get());
+        if (list && list->associate() == index)
+            list->Setassociate(-1);
+    }
+}
+
+std::vector<std::unique_ptr<TItemInfo>> TItemInfoList::Clear()
+{
+    std::vector<std::unique_ptr<TItemInfo>> items;
+    items.swap(FitemList);
+    return items;
+}
+
+void TItemInfoList::Copy(const TItemInfoList &infoList)
+{
+    FitemList.reserve(FitemList.size() + infoList.FitemList.size());
+    for (const auto &item : infoList.FitemList)
+        AddToList(copyItemInfo(*item));
+}
+
+QString TItemInfoList::getNewImageName() const
+{
+    // The lowest free number; at most Count() + 1 tries.
+    for (int n = 1;; ++n) {
+        const QString name = imageNameFor(n);
+        if (!ImageNameExists(name, QString()))
+            return name;
+    }
+}
+
+bool TItemInfoList::ImageNameExists(const QString &imageName, const QString &oldName) const
+{
+    if (imageName == oldName)
+        return false;
+    for (const auto &item : FitemList) {
+        const auto *image = itemCast<TImageItemInfo>(item.get());
+        if (image && image->name() == imageName)
+            return true;
+    }
+    return false;
+}
+
+int TItemInfoList::getImageIndexByName(const QString &imageName) const
+{
+    if (imageName.isEmpty())
+        return -1;
+    for (size_t position = 0; position < FitemList.size(); ++position) {
+        const auto *image = itemCast<TImageItemInfo>(FitemList[position].get());
+        if (image && image->name() == imageName)
+            return int(position);
+    }
+    return -1;
+}
+
+TItemInfo *TItemInfoList::itemFromId(qint32 id) const
+{
+    for (const auto &item : FitemList) {
+        if (item->objectId() == id)
+            return item.get();
+    }
+    return nullptr;
+}
