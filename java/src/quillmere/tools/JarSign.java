@@ -1,0 +1,130 @@
+package quillmere.tools;
+
+import java.io.File;
+import java.io.OutputStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.security.Key;
+import java.security.KeyStore;
+import java.security.PrivateKey;
+import java.security.cert.CertPath;
+import java.security.cert.Certificate;
+import java.security.cert.CertificateFactory;
+import java.util.Arrays;
+import java.util.Locale;
+import java.util.Set;
+import java.util.concurrent.atomic.AtomicInteger;
+import java.util.zip.ZipFile;
+import jdk.security.jarsigner.JarSigner;
+
+/**
+ * JarSigner.jar: signs a package in place with a JAR signature (SHA-256 digests).
+ *
+ *   [-verbose] -keystore S -storepass P -keypass K PACKAGE ALIAS
+ *
+ * The signed package is written beside the original and renamed over it, so a failure
+ * leaves the original untouched. A failure prints a text containing "Exception"; the
+ * output of a success never contains it.
+ */
+public final class JarSign {
+    private static final Set<String> FLAGS = Set.of("-verbose");
+    private static final Set<String> VALUES = Set.of("-keystore", "-storepass", "-keypass");
+
+    private JarSign() {
+    }
+
+    public static void main(String[] args) {
+        System.exit(run(args));
+    }
+
+    static int run(String[] args) {
+        try {
+            Options options = Options.parse(args, FLAGS, VALUES);
+            if (options.operands().size() != 2) {
+                throw new ToolFailure("Give the package and the key alias");
+            }
+            sign(options, Path.of(options.operands().get(0)), options.operands().get(1));
+            return 0;
+        } catch (Exception e) {
+            return ToolFailure.report(e);
+        }
+    }
+
+    private static void sign(Options options, Path jar, String alias) throws Exception {
+        String storePath = options.required("-keystore");
+        String storePassword = options.required("-storepass");
+        String keyPassword = options.value("-keypass", storePassword);
+        if (!Files.isRegularFile(jar)) {
+            throw new ToolFailure("Package file does not exist: " + jar);
+        }
+        File storeFile = new File(storePath);
+        if (!storeFile.isFile()) {
+            throw new ToolFailure("Key store file does not exist: " + storePath);
+        }
+        KeyStore store = KeyStore.getInstance(storeFile, storePassword.toCharArray());
+        Key key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
+        if (!(key instanceof PrivateKey)) {
+            throw new ToolFailure("Alias <" + alias + "> has no private key");
+        }
+        Certificate[] chain = store.getCertificateChain(alias);
+        if (chain == null || chain.length == 0) {
+            throw new ToolFailure("Alias <" + alias + "> has no certificate");
+        }
+        CertPath certPath = CertificateFactory.getInstance("X.509").generateCertPath(Arrays.asList(chain));
+
+        AtomicInteger signed = new AtomicInteger();
+        JarSigner.Builder builder = new JarSigner.Builder((PrivateKey) key, certPath)
+                .digestAlgorithm("SHA-256")
+                .signerName(signerName(alias))
+                .eventHandler((action, file) -> signed.incrementAndGet());
+        String signatureAlgorithm = signatureAlgorithm(key.getAlgorithm());
+        if (signatureAlgorithm != null) {
+            builder.signatureAlgorithm(signatureAlgorithm);
+        }
+        JarSigner signer = builder.build();
+
+        Path target = jar.toAbsolutePath();
+        Path partial = target.resolveSibling("." + target.getFileName() + ".signing-" + ProcessHandle.current().pid());
+        try {
+            try (ZipFile zip = new ZipFile(target.toFile()); OutputStream out = Files.newOutputStream(partial)) {
+                signer.sign(zip, out);
+            }
+            Files.move(partial, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        } finally {
+            Files.deleteIfExists(partial);
+        }
+        // Entry names are not echoed: a file name must never be mistaken for a failure word.
+        if (options.has("-verbose")) {
+            System.out.println("Signed " + signed.get() + " entries with " + signer.getDigestAlgorithm()
+                    + " digests and " + signer.getSignatureAlgorithm() + ".");
+        }
+        System.out.println("Package signed.");
+    }
+
+    private static String signatureAlgorithm(String keyAlgorithm) {
+        switch (keyAlgorithm) {
+        case "RSA":
+            return "SHA256withRSA";
+        case "EC":
+            return "SHA256withECDSA";
+        case "DSA":
+            return "SHA256withDSA";
+        default:
+            return null;
+        }
+    }
+
+    // The signature file's base name, as the JDK's signer derives it from the alias.
+    static String signerName(String alias) {
+        StringBuilder name = new StringBuilder();
+        for (char c : alias.toUpperCase(Locale.ROOT).toCharArray()) {
+            if (name.length() == 8) {
+                break;
+            }
+            boolean allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+            name.append(allowed ? c : '_');
+        }
+        return name.length() == 0 ? "SIGNER" : name.toString();
+    }
+}
