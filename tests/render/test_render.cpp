@@ -1,0 +1,633 @@
+#include "app/error.h"
+#include "app/paths.h"
+#include "document/item_info.h"
+#include "render/graphic_file.h"
+#include "render/item_font.h"
+#include "render/item_picture.h"
+#include "render/item_render.h"
+#include "render/private_fonts.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Expected colour along a row: (first x, colour) pairs.
+using ColorSpans = QList<QPair<int, QRgb>>;
+
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kBlack = 0xFF000000u;
+
+// Every pixel is either fully transparent with exactly the key's RGB, or fully opaque with
+// another RGB (no key: every pixel opaque).
+bool hasTransparentColor(const QImage &picture, std::optional<QRgb> key, QString *why)
+{
+    if (picture.format() != QImage::Format_ARGB32) {
+        *why = u"format %1"_s.arg(int(picture.format()));
+        return false;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const bool isKey = key && (pixel & 0xFFFFFF) == (*key & 0xFFFFFF);
+            if (qAlpha(pixel) != (isKey ? 0 : 255)) {
+                *why = u"pixel %1,%2 = %3"_s.arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0'));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+#define VERIFY_TRANSPARENT_COLOR(picture, key)                                                    \
+    do {                                                                                          \
+        QString why;                                                                              \
+        QVERIFY2(hasTransparentColor(picture, key, &why), qPrintable(why));                       \
+    } while (false)
+
+// The ink of a text picture: the opaque pixels (or, on a filled background, those that
+// differ from the background), as a bounding rectangle.
+QRect inkBounds(const QImage &picture, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAlpha(pixel) != 0 && (pixel | 0xFF000000u) != background)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+int countPixels(const QImage &picture, QRgb rgb, int alpha)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            count += (pixel & 0xFFFFFF) == (rgb & 0xFFFFFF) && qAlpha(pixel) == alpha;
+        }
+    }
+    return count;
+}
+
+QImage solidImage(int width, int height, QRgb color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+TTextItemInfo &textItem(TTextItemInfo &item, const QString &text, qint32 fontColor = 0)
+{
+    item.Settext(text);
+    item.SetfontColor(fontColor);
+    return item;
+}
+
+} // namespace
+
+class TestRender : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // A picture file in the test's folder.
+    QString saveImage(const QString &name, const QImage &image, const char *format = "png")
+    {
+        const QString path = m_dir.filePath(name);
+        if (!image.save(path, format))
+            qWarning("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void shippedFamilies_data();
+    void shippedFamilies();
+    void unregisterRemovesSubstitutes();
+    void otherFontTypeUsesDefaultFont();
+
+    void textBackgrounds_data();
+    void textBackgrounds();
+    void whiteTextOverBottomLeftPixel();
+    void emptyText_data();
+    void emptyText();
+    void textColorAndStyle();
+    void mnemonics();
+    void wrappingAndCutting();
+    void shadowChangesNothing();
+    void sizeBelowOne();
+
+    void buttonWithoutImageOrCaption();
+    void buttonImageLosesBottomLeftColor_data();
+    void buttonImageLosesBottomLeftColor();
+    void wideCaptionCutAtBothEdges();
+
+    void toolbarTransposition();
+
+    void imageListSlots_data();
+    void imageListSlots();
+
+    void extensionTable_data();
+    void extensionTable();
+    void loadGraphicFileByContent();
+    void undecodableFileRaises();
+};
+
+void TestRender::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    registerPrivateFonts();
+}
+
+void TestRender::cleanupTestCase()
+{
+    unregisterPrivateFonts();
+}
+
+void TestRender::shippedFamilies_data()
+{
+    QTest::addColumn<int>("fontType");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("0 serif") << 0 << u"Noto Serif"_s;
+    QTest::newRow("1 sans") << 1 << u"Noto Sans"_s;
+    QTest::newRow("2 mono") << 2 << u"Noto Sans Mono"_s;
+}
+
+void TestRender::shippedFamilies()
+{
+    QFETCH(int, fontType);
+    QFETCH(QString, family);
+    QFont font = itemFont(fontType, 12);
+    QCOMPARE(QFontInfo(font).family(), family);
+    QCOMPARE(QFontInfo(font).pixelSize(), 16); // 12 points at 96 dpi
+    font.setBold(true);
+    QCOMPARE(QFontInfo(font).family(), family);
+    QVERIFY(QFontInfo(font).bold());
+}
+
+void TestRender::unregisterRemovesSubstitutes()
+{
+    QVERIFY(!QFont::substitutes(u"Droid Sans Mono"_s).isEmpty());
+    unregisterPrivateFonts();
+    QVERIFY(QFont::substitutes(u"Droid Sans Mono"_s).isEmpty());
+    registerPrivateFonts();
+    QCOMPARE(QFontInfo(itemFont(2, 12)).family(), u"Noto Sans Mono"_s);
+}
+
+void TestRender::otherFontTypeUsesDefaultFont()
+{
+    QCOMPARE(QFontInfo(itemFont(3, 20)).family(), QFontInfo(QFont()).family());
+    QCOMPARE(QFontInfo(itemFont(-1, 20)).pixelSize(), 27); // 20 * 96 / 72 = 26.67
+
+    TTextItemInfo item;
+    textItem(item, u"Quillmere ag"_s);
+    item.SetfontSize(20);
+    item.SetfontType(3);
+    const QImage three = drawText(item, 200, 40);
+    item.SetfontType(-7);
+    QCOMPARE(drawText(item, 200, 40), three);
+    item.SetfontType(0);
+    QVERIFY(drawText(item, 200, 40) != three);
+}
+
+void TestRender::textBackgrounds_data()
+{
+    QTest::addColumn<qint32>("fontColor");
+    QTest::addColumn<bool>("fillBackground");
+    QTest::addColumn<qint32>("backgroundColor");
+    QTest::addColumn<QRgb>("background"); // expected colour where no glyph is
+    QTest::addColumn<bool>("transparent");
+
+    QTest::newRow("black text: white transparent") << 0 << false << 0xFFFFFF << kWhite << true;
+    QTest::newRow("white text: black transparent") << 0xFFFFFF << false << 0xFFFFFF << kBlack << true;
+    QTest::newRow("fill white: nothing transparent") << 0 << true << 0xFFFFFF << kWhite << false;
+    // Windows colour 0xBBGGRR: 0xFF0000 is blue.
+    QTest::newRow("fill blue behind white text") << 0xFFFFFF << true << 0xFF0000 << qRgb(0, 0, 255) << false;
+}
+
+void TestRender::textBackgrounds()
+{
+    QFETCH(qint32, fontColor);
+    QFETCH(bool, fillBackground);
+    QFETCH(qint32, backgroundColor);
+    QFETCH(QRgb, background);
+    QFETCH(bool, transparent);
+
+    TTextItemInfo item;
+    textItem(item, u"Hello"_s, fontColor);
+    item.SetfontSize(24);
+    item.SetfillBackground(fillBackground);
+    item.SetbackgroundColor(backgroundColor);
+    const QImage picture = drawText(item, 120, 50);
+    QCOMPARE(picture.size(), QSize(120, 50));
+    VERIFY_TRANSPARENT_COLOR(picture, transparent ? std::optional<QRgb>(background) : std::nullopt);
+    QCOMPARE(picture.pixel(119, 49) | 0xFF000000u, background);
+
+    // The glyphs are there, opaque, in the text colour.
+    const QRgb textRgb = rgbFromWindowsColor(fontColor);
+    QVERIFY(countPixels(picture, textRgb, 255) > 20);
+    // White stays opaque unless it is the transparent colour.
+    if (background != kWhite || !transparent)
+        QCOMPARE(countPixels(picture, kWhite, 0), 0);
+}
+
+void TestRender::whiteTextOverBottomLeftPixel()
+{
+    // A white glyph covering the bottom-left pixel makes white the transparent colour.
+    TTextItemInfo item;
+    textItem(item, u"\u2588\u2588"_s, 0xFFFFFF);
+    item.SetfontSize(40);
+    const QImage picture = drawText(item, 12, 12);
+    QCOMPARE(picture.pixel(0, 11) & 0xFFFFFF, 0xFFFFFFu);
+    VERIFY_TRANSPARENT_COLOR(picture, std::optional<QRgb>(kWhite));
+}
+
+void TestRender::emptyText_data()
+{
+    QTest::addColumn<qint32>("fontColor");
+    QTest::addColumn<bool>("fillBackground");
+    QTest::newRow("black text") << 0 << false;
+    QTest::newRow("white text") << 0xFFFFFF << false;
+    QTest::newRow("filled") << 0 << true;
+}
+
+void TestRender::emptyText()
+{
+    QFETCH(qint32, fontColor);
+    QFETCH(bool, fillBackground);
+    TTextItemInfo item;
+    textItem(item, QString(), fontColor);
+    item.SetfillBackground(fillBackground);
+    item.SetbackgroundColor(0x00FF00);
+    const QImage picture = drawText(item, 30, 20);
+    const int all = 30 * 20;
+    if (fillBackground)
+        QCOMPARE(countPixels(picture, qRgb(0, 255, 0), 255), all);
+    else
+        QCOMPARE(countPixels(picture, fontColor == 0 ? kWhite : kBlack, 0), all);
+}
+
+void TestRender::textColorAndStyle()
+{
+    TTextItemInfo item;
+    textItem(item, u"Red"_s, 0x0000FF); // 0xBBGGRR: red
+    item.SetfontSize(20);
+    const QImage regular = drawText(item, 100, 40);
+    QVERIFY(countPixels(regular, qRgb(255, 0, 0), 255) > 10);
+
+    item.SetBold(true);
+    const QImage bold = drawText(item, 100, 40);
+    QVERIFY(inkBounds(bold, kWhite).width() > inkBounds(regular, kWhite).width());
+    item.SetBold(false);
+
+    item.SetUnderline(true);
+    const QImage underlined = drawText(item, 100, 40);
+    QVERIFY(inkBounds(underlined, kWhite).bottom() > inkBounds(regular, kWhite).bottom());
+    item.SetUnderline(false);
+
+    item.SetItalic(true);
+    QVERIFY(drawText(item, 100, 40) != regular);
+}
+
+void TestRender::mnemonics()
+{
+    TTextItemInfo item;
+    item.SetfontType(2); // monospace: every character has the same advance
+    item.SetfontSize(20);
+    const QFontMetrics metrics(itemFont(2, 20));
+    const int advance = metrics.horizontalAdvance(QLatin1Char('A'));
+
+    // "& " hides the ampersand and underlines the blank after it.
+    const QImage plain = drawText(textItem(item, u"A B"_s), 120, 40);
+    const QImage marked = drawText(textItem(item, u"A& B"_s), 120, 40);
+    QRect changed;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!changed.isEmpty());
+    QVERIFY2(changed.left() >= advance - 1 && changed.right() <= 2 * advance,
+             qPrintable(u"changed x %1..%2, advance %3"_s.arg(changed.left()).arg(changed.right()).arg(advance)));
+    QVERIFY(changed.top() >= metrics.ascent());
+
+    // "&&" draws one ampersand; "&&&&" draws two.
+    const QRect one = inkBounds(drawText(textItem(item, u"&&"_s), 120, 40), kWhite);
+    const QRect two = inkBounds(drawText(textItem(item, u"&&&&"_s), 120, 40), kWhite);
+    QVERIFY(!one.isEmpty());
+    QVERIFY(one.right() < advance + 1);
+    QVERIFY(two.right() > advance);
+}
+
+void TestRender::wrappingAndCutting()
+{
+    TTextItemInfo item;
+    item.SetfontType(2);
+    item.SetfontSize(12);
+    const QFontMetrics metrics(itemFont(2, 12));
+    const int lineHeight = metrics.lineSpacing();
+    const int width = metrics.horizontalAdvance(u"abcd"_s) + 2;
+    auto rowsWithInk = [](const QImage &picture, int from, int to) {
+        return !inkBounds(picture.copy(0, from, picture.width(), to - from), kWhite).isEmpty();
+    };
+
+    // Wrapped between words; a line break starts a new line.
+    const QImage wrapped = drawText(textItem(item, u"abc abc\r\nabc"_s), width, 5 * lineHeight);
+    QVERIFY(rowsWithInk(wrapped, 0, lineHeight));
+    QVERIFY(rowsWithInk(wrapped, lineHeight, 2 * lineHeight));
+    QVERIFY(rowsWithInk(wrapped, 2 * lineHeight, 3 * lineHeight));
+    QVERIFY(!rowsWithInk(wrapped, 3 * lineHeight, 5 * lineHeight));
+
+    // A word wider than the box is cut at the right edge, not broken.
+    const QImage cut = drawText(textItem(item, u"abcdefghijklmnop"_s), width, 3 * lineHeight);
+    QVERIFY(rowsWithInk(cut, 0, lineHeight));
+    QVERIFY(!rowsWithInk(cut, lineHeight, 3 * lineHeight));
+
+    // Lines below the box are cut off: the short picture is the top of the tall one.
+    textItem(item, u"abc\r\nabc\r\nabc"_s);
+    const int shortHeight = lineHeight + lineHeight / 2;
+    const QImage tall = drawText(item, width, 4 * lineHeight);
+    QCOMPARE(drawText(item, width, shortHeight), tall.copy(0, 0, width, shortHeight));
+}
+
+void TestRender::shadowChangesNothing()
+{
+    TTextItemInfo item;
+    textItem(item, u"Shadow"_s);
+    const QImage before = drawText(item, 80, 30);
+    item.SetShadow(true);
+    item.SetShadowColor(0x0000FF);
+    item.SetfontFile(u"/nonexistent/font.ttf"_s);
+    QCOMPARE(drawText(item, 80, 30), before);
+}
+
+void TestRender::sizeBelowOne()
+{
+    TTextItemInfo text;
+    TButtonItemInfo button;
+    TToolbarItemInfo toolbar;
+    TImageListItemInfo imageList;
+    const TItemInfo *items[] = {&text, &button, &toolbar, &imageList};
+    for (const TItemInfo *item : items) {
+        for (const QSize size : {QSize(0, 10), QSize(10, 0), QSize(-5, -5)}) {
+            const QImage picture = drawItemPicture(*item, size.width(), size.height());
+            QCOMPARE(picture.size(), QSize(1, 1));
+            QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+        }
+    }
+}
+
+void TestRender::buttonWithoutImageOrCaption()
+{
+    TButtonItemInfo button;
+    button.SetdefaultImage(QString());
+    QCOMPARE(countPixels(drawButton(button, 40, 20), kWhite, 0), 40 * 20);
+    button.SetdefaultImage(m_dir.filePath(u"missing.png"_s));
+    QCOMPARE(countPixels(drawButton(button, 40, 20), kWhite, 0), 40 * 20);
+
+    // The shipped default button image is drawn.
+    TButtonItemInfo standard;
+    QVERIFY(countPixels(drawButton(standard, 200, 60), kWhite, 0) < 200 * 60 / 2);
+}
+
+void TestRender::buttonImageLosesBottomLeftColor_data()
+{
+    QTest::addColumn<QRgb>("corner");
+    QTest::addColumn<QRgb>("other");
+    QTest::newRow("white corner") << kWhite << kBlack;
+    QTest::newRow("black corner") << kBlack << kWhite;
+}
+
+void TestRender::buttonImageLosesBottomLeftColor()
+{
+    QFETCH(QRgb, corner);
+    QFETCH(QRgb, other);
+    // Corner colour in the bottom-left quarter and in the middle, the other colour and red
+    // elsewhere: the corner colour is lost inside the image too.
+    QImage image = solidImage(20, 10, qRgb(255, 0, 0));
+    QPainter painter(&image);
+    painter.fillRect(0, 5, 5, 5, corner);
+    painter.fillRect(8, 3, 4, 4, corner);
+    painter.fillRect(15, 0, 5, 5, other);
+    painter.end();
+
+    TButtonItemInfo button;
+    button.SetdefaultImage(saveImage(u"button.png"_s, image));
+    const QImage picture = drawButton(button, 20, 10);
+    VERIFY_TRANSPARENT_COLOR(picture, std::optional<QRgb>(corner));
+    QCOMPARE(countPixels(picture, corner, 0), 25 + 16);
+    QCOMPARE(countPixels(picture, other, 255), 25);
+}
+
+void TestRender::wideCaptionCutAtBothEdges()
+{
+    TButtonItemInfo button;
+    button.SetdefaultImage(QString());
+    button.SetfontType(1);
+    button.SetfontSize(16);
+    button.SetfontColor(0);
+    button.Setcaption(u"WWWWWWWWWWWWWWWWWWWW"_s);
+    const QFontMetrics metrics(itemFont(1, 16));
+    const int textWidth = metrics.horizontalAdvance(button.caption());
+    QVERIFY(textWidth > 160);
+
+    const QImage narrow = drawButton(button, 60, 30);
+    const QImage wide = drawButton(button, 400, 30);
+    // Glyphs reach both edges of the narrow button: cut there, not wrapped or shrunk.
+    const QRect ink = inkBounds(narrow, kWhite);
+    QCOMPARE(ink.left(), 0);
+    QCOMPARE(ink.right(), 59);
+    // The same caption line, centred by whole pixels with the division truncated toward zero.
+    const int offset = (400 - textWidth) / 2 - (60 - textWidth) / 2;
+    QCOMPARE(narrow, wide.copy(offset, 0, 60, 30));
+    // One line only.
+    QVERIFY(ink.height() <= metrics.height());
+}
+
+void TestRender::toolbarTransposition()
+{
+    // Every pixel different, so a rotation or a flip cannot pass for the transposition.
+    QImage image(300, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 300; ++x)
+            image.setPixel(x, y, qRgb(x % 256, x / 256 * 100 + y, 77));
+    }
+    image.setPixel(0, 0, qRgb(255, 0, 0));   // top-left
+    image.setPixel(299, 0, qRgb(0, 0, 255)); // top-right
+    TToolbarItemInfo toolbar;
+    toolbar.SetbackgroundImage(saveImage(u"toolbar.png"_s, image));
+
+    toolbar.Setdirection(td_Horizontal);
+    const QImage horizontal = drawToolbar(toolbar, 300, 40);
+    QCOMPARE(horizontal.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(horizontal.pixel(299, 0), qRgb(0, 0, 255));
+
+    for (int direction : {int(td_Vertical), 5}) {
+        toolbar.Setdirection(TToolbarDirection(direction));
+        const QImage vertical = drawToolbar(toolbar, 40, 300);
+        QCOMPARE(vertical.size(), QSize(40, 300));
+        QCOMPARE(vertical.pixel(0, 0), qRgb(255, 0, 0));
+        // The top-right pixel is now the bottom-left one, hence the transparent colour.
+        QCOMPARE(vertical.pixel(0, 299) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+        QCOMPARE(qAlpha(vertical.pixel(0, 299)), 0);
+        bool transposed = true;
+        for (int y = 1; y < 40 && transposed; ++y) {
+            for (int x = 1; x < 299 && transposed; ++x)
+                transposed = vertical.pixel(y, x) == image.pixel(x, y);
+        }
+        QVERIFY(transposed);
+    }
+}
+
+void TestRender::imageListSlots_data()
+{
+    QTest::addColumn<QStringList>("images");
+    QTest::addColumn<QList<int>>("paddings"); // left, top, right, bottom
+    // Expected colour along the middle row: pairs of (first x, colour), up to x 500.
+    QTest::addColumn<ColorSpans>("row");
+
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb none = kWhite; // transparent
+    const QList<int> tens{10, 10, 10, 10};
+    const ColorSpans threeSlots{{0, none}, {10, red}, {110, green}, {150, blue}, {470, none}};
+    QTest::newRow("three slots") << QStringList{u"r100x80.png"_s, u"g50x100.png"_s, u"b400x100.png"_s}
+                                 << tens << threeSlots;
+    QTest::newRow("fourth past the limit, fifth never")
+        << QStringList{u"r100x80.png"_s, u"g50x100.png"_s, u"b400x100.png"_s, u"y80x80.png"_s, u"m10x100.png"_s}
+        << tens << threeSlots;
+    QTest::newRow("missing files leave no gap")
+        << QStringList{u"r100x80.png"_s, u"missing.png"_s, QString(), u"junk.tif"_s, u"g50x100.png"_s}
+        << tens << ColorSpans{{0, none}, {10, red}, {110, green}, {150, none}};
+    QTest::newRow("rows of no height") << QStringList{u"r100x80.png"_s} << QList<int>{10, 50, 10, 50}
+                                       << ColorSpans{{0, none}};
+    QTest::newRow("left padding past the limit") << QStringList{u"m10x100.png"_s} << QList<int>{495, 10, 10, 10}
+                                                 << ColorSpans{{0, none}};
+}
+
+void TestRender::imageListSlots()
+{
+    QFETCH(QStringList, images);
+    QFETCH(QList<int>, paddings);
+    QFETCH(ColorSpans, row);
+
+    const struct { const char *name; int width; int height; QRgb color; } files[] = {
+        {"r100x80.png", 100, 80, qRgb(255, 0, 0)},  {"g50x100.png", 50, 100, qRgb(0, 255, 0)},
+        {"b400x100.png", 400, 100, qRgb(0, 0, 255)}, {"y80x80.png", 80, 80, qRgb(255, 255, 0)},
+        {"m10x100.png", 10, 100, qRgb(255, 0, 255)},
+    };
+    for (const auto &file : files)
+        saveImage(QLatin1String(file.name), solidImage(file.width, file.height, file.color));
+    writeBytes(u"junk.tif"_s, "not a picture");
+
+    TImageListItemInfo list;
+    list.Setbackground(QString());
+    for (const QString &image : std::as_const(images))
+        list.add(image.isEmpty() ? image : m_dir.filePath(image));
+    list.SetpaddingLeft(paddings[0]);
+    list.SetpaddingTop(paddings[1]);
+    list.SetpaddingRight(paddings[2]);
+    list.SetpaddingBottom(paddings[3]);
+
+    const QImage picture = drawImageList(list, 500, 100);
+    for (int i = 0; i < row.size(); ++i) {
+        const int end = i + 1 < row.size() ? row[i + 1].first : 500;
+        const QRgb expected = row[i].second;
+        for (int x = row[i].first; x < end; ++x) {
+            const QRgb pixel = picture.pixel(x, 50);
+            QVERIFY2((pixel & 0xFFFFFF) == (expected & 0xFFFFFF) && qAlpha(pixel) == (expected == kWhite ? 0 : 255),
+                     qPrintable(u"x %1: %2"_s.arg(x).arg(pixel, 8, 16)));
+        }
+    }
+    // Rows stay inside the top and bottom paddings.
+    if (row.size() > 1) {
+        QCOMPARE(qAlpha(picture.pixel(60, 9)), 0);
+        QCOMPARE(picture.pixel(60, 10), row[1].second);
+        QCOMPARE(picture.pixel(60, 89), row[1].second);
+        QCOMPARE(qAlpha(picture.pixel(60, 90)), 0);
+    }
+}
+
+void TestRender::extensionTable_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("format");
+    const char *const rows[][2] = {
+        {"a.bmp", "bmp"},  {"a.BMP", "bmp"},   {"a.png", "png"},   {"a.PNG", "png"}, {"a.gif", "gif"},
+        {"a.GIF", "gif"},  {"a.jpg", "jpeg"},  {"a.JPG", "jpeg"},  {"/x/a.jpeg", "jpeg"},
+        {"C:\\x\\a.JPEG", "jpeg"}, {"a.Png", ""}, {"a.tif", ""}, {"a.Jpg", ""}, {"a.png.txt", ""},
+        {"a", ""}, {"/dir.png/a", ""}, {"C:\\dir.png\\a", ""}, {"a.tar.png", "png"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QByteArray(row[1]);
+}
+
+void TestRender::extensionTable()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, format);
+    QCOMPARE(graphicFormatForExtension(graphicFileExtension(path)), format);
+}
+
+void TestRender::loadGraphicFileByContent()
+{
+    const QImage image = solidImage(7, 5, qRgb(0, 128, 255));
+    // Recognised spellings decode with their own decoder.
+    QCOMPARE(loadGraphicFile(saveImage(u"pic.BMP"_s, image, "bmp")).size(), QSize(7, 5));
+    QCOMPARE(loadGraphicFile(saveImage(u"pic.jpeg"_s, image, "jpeg")).size(), QSize(7, 5));
+    // Other spellings: decoded by content when possible, otherwise nothing.
+    const QImage png = loadGraphicFile(saveImage(u"pic.Png"_s, image, "png"));
+    QCOMPARE(png.size(), QSize(7, 5));
+    QCOMPARE(png.pixel(3, 3), qRgb(0, 128, 255));
+    QVERIFY(loadGraphicFile(writeBytes(u"pic.tif"_s, "II*\0 not really")).isNull());
+
+    // An image list takes the ".Png" file by content.
+    TImageListItemInfo list;
+    list.Setbackground(QString());
+    list.SetpaddingBottom(2);
+    list.add(m_dir.filePath(u"pic.Png"_s));
+    QCOMPARE(drawImageList(list, 20, 10).pixel(5, 5), qRgb(0, 128, 255));
+}
+
+void TestRender::undecodableFileRaises()
+{
+    const QString bad = writeBytes(u"bad.png"_s, "this is not a png");
+    QVERIFY_THROWS_EXCEPTION(TError, loadGraphicFile(bad));
+
+    TButtonItemInfo button;
+    button.SetdefaultImage(bad);
+    QVERIFY_THROWS_EXCEPTION(TError, drawButton(button, 20, 10));
+    TToolbarItemInfo toolbar;
+    toolbar.SetbackgroundImage(bad);
+    QVERIFY_THROWS_EXCEPTION(TError, drawToolbar(toolbar, 20, 10));
+    TImageListItemInfo list;
+    list.add(bad);
+    QVERIFY_THROWS_EXCEPTION(TError, drawImageList(list, 20, 10));
+}
+
+QTEST_MAIN(TestRender)
+#include "test_render.moc"
