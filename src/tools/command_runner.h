@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TToolCommand;
+
+// The one way outside programs are started and read. Programs always run from an argument
+// list (never through a shell), with standard input at the null device.
+
+// Runs the program, waits for it and returns everything it wrote to standard output and
+// standard error, merged and decoded (decodeCommandOutput). An empty `workingDir` means the
+// application folder. `exitCode` receives the exit status (-1 after a crash); callers judge
+// tools by their output. Raises TError with the system's text when the program cannot be
+// started. On the GUI thread the wait runs a local event loop, so windows keep working and
+// events (clicks too) can run meanwhile: callers disable their commands first.
+QString runCommand(const QString &program, const QStringList &arguments, const QString &workingDir = QString(),
+                   int *exitCode = nullptr);
+QString runCommand(const TToolCommand &command, const QString &workingDir = QString(), int *exitCode = nullptr);
+
+// Decodes a program's output: UTF-8 or UTF-16 (LE/BE) when a byte-order mark says so (the
+// mark is dropped), otherwise the locale's encoding. Undecodable bytes become U+FFFD rather
+// than emptying the text, so an error message is never lost.
+QString decodeCommandOutput(const QByteArray &bytes);
+
+// Starts a program without waiting, detached from this one, its standard handles at the null
+// device. Returns its process id, or -1 when it cannot be started.
+qint64 startDetached(const QString &program, const QStringList &arguments, const QString &workingDir = QString());
