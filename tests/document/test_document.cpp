@@ -5,6 +5,8 @@
 #include "document/image_info.h"
 #include "document/item_info.h"
 #include "document/item_info_list.h"
+#include "document/layer_manage.h"
+#include "document/layer_preview.h"
 #include "document/project_file.h"
 
 #include <QDir>
@@ -107,6 +109,14 @@ private slots:
     void loadRelocatesEveryPath();
     void failureInThirdPageKeepsTwoPages();
     void failedSaveKeepsOldFile();
+
+    void shippedTemplates();
+    void brokenTemplateFiles_data();
+    void brokenTemplateFiles();
+    void fillPage();
+    void relayPage();
+    void relayKeepsEveryAssociatedList();
+    void previewFollowsTheTemplate();
 };
 
 void TestDocument::initTestCase()
@@ -1048,5 +1058,230 @@ void TestDocument::failedSaveKeepsOldFile()
     QVERIFY(!reason.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDocument)
+void TestDocument::shippedTemplates()
+{
+    TLayerManage manage(layerConfigFile());
+    QString reason;
+    QVERIFY2(manage.Load(&reason), qPrintable(reason));
+    QCOMPARE(manage.layerCount(), 12);
+    // The kinds of each template's areas, in order, as the picker's pictures show them.
+    const QList<QList<int>> kinds = {
+        {3}, {4}, {3, 4}, {4, 3, 3}, {3, 3, 4, 3, 3}, {4, 1}, {4, 5}, {4, 5, 1},
+        {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4, 4}, {4, 4, 4, 4, 4, 4, 4},
+    };
+    for (int k = 0; k < 12; ++k) {
+        const TLayer *layer = manage.layer(k);
+        QList<int> found;
+        for (int v = 0; v < layer->itemCount(); ++v) {
+            const TArea *area = layer->area(v);
+            found << area->itemType();
+            QVERIFY(area->width() > 0 && area->height() > 0);
+            QVERIFY(area->left() >= 0 && area->left() + area->width() <= 1.0 + 1e-9);
+            QVERIFY(area->top() >= 0 && area->top() + area->height() <= 1.0 + 1e-9);
+        }
+        QCOMPARE(found, kinds[k]);
+    }
+    QVERIFY(!manage.layer(12));
+    QVERIFY(!manage.layer(-1));
+}
+
+void TestDocument::brokenTemplateFiles_data()
+{
+    QByteArray eleven;
+    for (int k = 0; k < 11; ++k)
+        eleven += "<Layer><Area type=\"3\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/></Layer>";
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << "Cannot open";
+    QTest::newRow("not XML") << QByteArray("<Layers><Layer>") << "well-formed";
+    QTest::newRow("eleven templates") << "<Layers>" + eleven + "</Layers>" << "11 templates";
+    QTest::newRow("type not a number")
+        << "<Layers>" + eleven + "<Layer><Area type=\"image\"/></Layer></Layers>" << "template 11, area 0";
+    QTest::newRow("type out of range") << "<Layers><Layer><Area type=\"9\"/></Layer>" + eleven + "</Layers>"
+                                       << "template 0, area 0";
+    QTest::newRow("type missing") << "<Layers><Layer><Area left=\"0\"/></Layer>" + eleven + "</Layers>"
+                                  << "type";
+}
+
+void TestDocument::brokenTemplateFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = fTemp.filePath(QStringLiteral("layers/%1.xml").arg(QString::fromLatin1(QTest::currentDataTag())));
+    if (!content.isNull())
+        writeFile(path, content);
+    TLayerManage manage(path);
+    QString why;
+    QVERIFY(!manage.Load(&why));
+    QVERIFY2(why.contains(reason), qPrintable(why));
+    QCOMPARE(manage.layerCount(), 0);
+    TImageInfo page(0);
+    QVERIFY(!manage.fillPage(page, 0, *fUser));
+    QCOMPARE(page.itemInfoList().Count(), 0);
+}
+
+void TestDocument::fillPage()
+{
+    QByteArray layers = "<Layers><Layer>"
+                        "<Area type=\"4\" left=\"0.5\" top=\"0.25\" width=\"0.5\" height=\"0.25\"/>"
+                        "<Area type=\"4\" left=\"0.125\" top=\"0.001\" width=\"0.3\" height=\"1\"/>"
+                        "<Area type=\"3\"/></Layer>";
+    for (int k = 1; k < 12; ++k)
+        layers += "<Layer><Area type=\"0\"/></Layer>";
+    const QString path = fTemp.filePath(QStringLiteral("layers/fill.xml"));
+    writeFile(path, layers + "</Layers>");
+    TLayerManage manage(path);
+    QVERIFY(manage.Load());
+    fUser->SetpageWidth(1280);
+    fUser->SetpageHeight(720);
+
+    TImageInfo page(0);
+    addItem<TImageItemInfo>(page.itemInfoList(), 40);
+    QVERIFY(manage.fillPage(page, 0, *fUser));
+    const TItemInfoList &list = page.itemInfoList();
+    QCOMPARE(list.Count(), 4);
+    const TItemInfo *first = list.item(1);
+    QCOMPARE(first->objectId(), 0);
+    QCOMPARE(first->left(), 640.0);
+    QCOMPARE(first->top(), 180.0);
+    QCOMPARE(first->width(), 640.0);
+    QCOMPARE(first->height(), 180.0);
+    QCOMPARE(itemCast<TImageItemInfo>(first)->name(), QStringLiteral("Image2"));
+    const TItemInfo *second = list.item(2);
+    QCOMPARE(second->objectId(), 1);
+    QCOMPARE(second->left(), 160.0);
+    QCOMPARE(second->top(), 0.72);   // not rounded
+    QCOMPARE(second->width(), 1280 * 0.3);
+    QCOMPARE(itemCast<TImageItemInfo>(second)->name(), QStringLiteral("Image3"));
+    // An area without size attributes: size 0 at the top-left corner.
+    const TItemInfo *bare = list.item(3);
+    QCOMPARE(bare->itemType(), quint8(it_Text));
+    QCOMPARE(bare->objectId(), 2);
+    QCOMPARE(bare->left() + bare->top() + bare->width() + bare->height(), 0.0);
+
+    // The size is taken when the page is filled.
+    fUser->SetpageWidth(800);
+    QCOMPARE(list.item(1)->left(), 640.0);
+    TImageInfo small(1);
+    manage.fillPage(small, 0, *fUser);
+    QCOMPARE(small.itemInfoList().item(0)->left(), 400.0);
+    fUser->SetpageWidth(1280);
+}
+
+void TestDocument::relayPage()
+{
+    TLayerManage manage(layerConfigFile());
+    QVERIFY(manage.Load());
+    fUser->SetpageWidth(1280);
+    fUser->SetpageHeight(720);
+
+    // Untouched content leaves only the template's items.
+    TImageInfo plain(0);
+    addItem<TTextItemInfo>(plain.itemInfoList(), 1);
+    addItem<TLineItemInfo>(plain.itemInfoList(), 2);
+    QVERIFY(manage.relayPage(plain, 2, *fUser));
+    QCOMPARE(plain.itemInfoList().Count(), 2);
+    QCOMPARE(plain.itemInfoList().item(0)->itemType(), quint8(it_Text));
+    QCOMPARE(plain.itemInfoList().item(1)->itemType(), quint8(it_Image));
+    QCOMPARE(plain.itemInfoList().item(1)->width(), 1280 * 0.9);
+
+    TImageInfo page(0);
+    TItemInfoList &list = page.itemInfoList();
+    auto *strip = addItem<TImageListItemInfo>(list, 10);              // 0: before its image
+    strip->add(QStringLiteral("/p/1.jpg"));
+    strip->Setassociate(3);
+    addItem<TButtonItemInfo>(list, 11);                                // 1: dropped
+    auto *edited = addItem<TTextItemInfo>(list, 12);                   // 2: kept
+    edited->Settext(QStringLiteral("Autumn collection"));
+    auto *photo = addItem<TImageItemInfo>(list, 13);                   // 3: kept, with 0 and 5
+    photo->Setimage(QStringLiteral("/p/photo.jpg"));
+    photo->Setleft(77);
+    auto *emptyStrip = addItem<TImageListItemInfo>(list, 14);          // 4: no pictures, dropped
+    emptyStrip->Setassociate(3);
+    auto *second = addItem<TImageListItemInfo>(list, 15);              // 5: kept with 3
+    second->add(QStringLiteral("/p/2.jpg"));
+    second->Setassociate(3);
+    auto *blank = addItem<TImageItemInfo>(list, 16);                   // 6: no picture, dropped with 7
+    Q_UNUSED(blank)
+    auto *orphan = addItem<TImageListItemInfo>(list, 17);              // 7
+    orphan->add(QStringLiteral("/p/3.jpg"));
+    orphan->Setassociate(6);
+    auto *link = addItem<TLinkItemInfo>(list, 18);                     // 8: kept
+    link->Seturl(QStringLiteral("https://shop.example/"));
+    addItem<TLinkItemInfo>(list, 19)->Seturl(QString());               // 9: dropped
+    addItem<TToolbarItemInfo>(list, 20);                               // 10: dropped
+    addItem<TRectItemInfo>(list, 21);                                  // 11: dropped
+
+    QVERIFY(manage.relayPage(page, 3, *fUser)); // image, text, text
+    QCOMPARE(list.Count(), 3 + 5);
+    QCOMPARE(list.item(0)->itemType(), quint8(it_Image));
+    QCOMPARE(itemCast<TImageItemInfo>(list.item(0))->name(), QStringLiteral("Image1"));
+    // Kept items follow in keeping order: text, image, its lists, link.
+    QCOMPARE(list.item(3), static_cast<TItemInfo *>(edited));
+    QCOMPARE(list.item(4), static_cast<TItemInfo *>(photo));
+    QCOMPARE(list.item(5), static_cast<TItemInfo *>(strip));
+    QCOMPARE(list.item(6), static_cast<TItemInfo *>(second));
+    QCOMPARE(list.item(7), static_cast<TItemInfo *>(link));
+    QCOMPARE(strip->associate(), 4);
+    QCOMPARE(second->associate(), 4);
+    QCOMPARE(photo->name(), QStringLiteral("Image2"));
+    QCOMPARE(photo->left(), 77.0); // kept items keep their place
+    QCOMPARE(edited->objectId(), 12);
+
+    QVERIFY(!manage.relayPage(page, 12, *fUser));
+    QCOMPARE(list.Count(), 8);
+}
+
+void TestDocument::relayKeepsEveryAssociatedList()
+{
+    TLayerManage manage(layerConfigFile());
+    QVERIFY(manage.Load());
+    TImageInfo page(0);
+    TItemInfoList &list = page.itemInfoList();
+    auto *first = addItem<TImageItemInfo>(list, 1);
+    first->Setimage(QStringLiteral("/p/a.jpg"));
+    auto *second = addItem<TImageItemInfo>(list, 2);
+    second->Setimage(QStringLiteral("/p/b.jpg"));
+    auto *toSecond = addItem<TImageListItemInfo>(list, 3);
+    toSecond->add(QStringLiteral("/p/x.jpg"));
+    toSecond->Setassociate(1);
+    auto *toFirst = addItem<TImageListItemInfo>(list, 4);
+    toFirst->add(QStringLiteral("/p/y.jpg"));
+    toFirst->Setassociate(0);
+
+    QVERIFY(manage.relayPage(page, 1, *fUser)); // one image area
+    QCOMPARE(list.Count(), 5);
+    QCOMPARE(list.item(1), static_cast<TItemInfo *>(first));
+    QCOMPARE(list.item(2), static_cast<TItemInfo *>(toFirst));
+    QCOMPARE(list.item(3), static_cast<TItemInfo *>(second));
+    QCOMPARE(list.item(4), static_cast<TItemInfo *>(toSecond));
+    QCOMPARE(toFirst->associate(), 1);
+    QCOMPARE(toSecond->associate(), 3);
+}
+
+void TestDocument::previewFollowsTheTemplate()
+{
+    TLayerManage manage(layerConfigFile());
+    QVERIFY(manage.Load());
+    const QRgb white = qRgb(255, 255, 255);
+    for (int k = 0; k < 12; ++k) {
+        const TLayer *layer = manage.layer(k);
+        const QImage picture = drawLayerPreview(*layer);
+        QCOMPARE(picture.size(), QSize(150, 112));
+        for (int v = 0; v < layer->itemCount(); ++v) {
+            const TArea *area = layer->area(v);
+            const QPoint inside(int((area->left() + area->width() * 0.5) * 149),
+                                int((area->top() + area->height() * 0.9) * 111));
+            QVERIFY2(picture.pixel(inside) != white, qPrintable(QStringLiteral("template %1 area %2").arg(k).arg(v)));
+        }
+    }
+    // Template 5: picture on the left, a plain "Rect" frame on the right.
+    const QImage split = drawLayerPreview(*manage.layer(5));
+    const QColor left = split.pixelColor(50, 100);
+    QVERIFY(left.green() > left.red()); // the sample picture's hills
+    // Template 0 leaves a white margin outside its area.
+    QCOMPARE(drawLayerPreview(*manage.layer(0)).pixel(2, 2), white);
+}
+
+QTEST_MAIN(TestDocument)
 #include "test_document.moc"
