@@ -1,0 +1,746 @@
+// The showcase player: reads ../showcase.xml (the assets folder) and shows its pages.
+// showcase.xml comes from a user's file, so it is untrusted: texts are inserted as text
+// only, asset names are encoded into file names of the assets folder, and only web, mail
+// and phone addresses may leave the player.
+(function () {
+    'use strict';
+
+    var ASSETS = '../';
+    var SHOWCASE_FILE = ASSETS + 'showcase.xml';
+    var FAMILIES = ['"QmSerif", serif', '"QmSans", sans-serif', '"QmMono", monospace'];
+    var DEFAULT_FAMILY = '"QmSans", sans-serif';
+    var OPEN_PROTOCOLS = ['http:', 'https:', 'mailto:', 'tel:'];
+    var SWIPE_DISTANCE = 40;   // screen pixels
+    var TAP_SLOP = 10;
+
+    var KIND = { line: 0, rect: 1, ellipse: 2, text: 3, image: 4, imageList: 5, link: 6, button: 7, toolbar: 8 };
+
+    var stage = document.getElementById('stage');
+    var zoom = document.getElementById('zoom');
+    var zoomImage = document.getElementById('zoom-image');
+    var messageBox = document.getElementById('message');
+    var SVG_NS = 'http://www.w3.org/2000/svg';
+
+    var show = null;          // { mainPage, pageWidth, pageHeight, music, pages }
+    var current = -1;         // position of the shown page in show.pages
+    var itemNodes = [];       // the shown page's item elements by item-list position
+    var gesture = null;       // the pointer gesture on the stage
+    var suppressTap = false;  // set when a gesture was a swipe, so its click does nothing
+    var music = null;
+
+    // ---- reading showcase.xml ------------------------------------------------------------
+
+    function children(parent, name) {
+        var result = [];
+        if (!parent) {
+            return result;
+        }
+        for (var node = parent.firstElementChild; node; node = node.nextElementSibling) {
+            if (node.nodeName === name) {
+                result.push(node);
+            }
+        }
+        return result;
+    }
+
+    function child(parent, name) {
+        return children(parent, name)[0] || null;
+    }
+
+    function int(element, name, fallback) {
+        var value = parseInt(element.getAttribute(name), 10);
+        return isFinite(value) ? value : fallback;
+    }
+
+    function bool(element, name) {
+        return String(element.getAttribute(name)).toLowerCase() === 'true';
+    }
+
+    function text(element, name) {
+        var value = element.getAttribute(name);
+        return value === null ? '' : value;
+    }
+
+    // Colours arrive as signed 32-bit Android ARGB integers (-16777216 is opaque black).
+    function cssColor(value) {
+        var v = parseInt(value, 10);
+        if (!isFinite(v)) {
+            return 'transparent';
+        }
+        v = v >>> 0;
+        return 'rgba(' + ((v >>> 16) & 255) + ',' + ((v >>> 8) & 255) + ',' + (v & 255) + ','
+            + (((v >>> 24) & 255) / 255) + ')';
+    }
+
+    function readItem(element) {
+        var item = {
+            kind: int(element, 'itemType', -1),
+            left: int(element, 'left', 0),
+            top: int(element, 'top', 0),
+            width: int(element, 'width', 0),
+            height: int(element, 'height', 0),
+            opacity: Math.min(100, Math.max(0, int(element, 'transparency', 100))) / 100,
+            content: element.textContent || ''
+        };
+        var names = {};
+        for (var i = 0; i < element.attributes.length; ++i) {
+            names[element.attributes[i].name] = element.attributes[i].value;
+        }
+        item.attr = function (name, fallback) { return int(element, name, fallback); };
+        item.flag = function (name) { return bool(element, name); };
+        item.str = function (name) { return text(element, name); };
+        item.color = function (name) { return cssColor(names[name]); };
+        if (item.kind === KIND.imageList) {
+            item.content = '';
+            item.images = children(child(element, 'Images'), 'Image').map(function (image) {
+                return image.textContent || '';
+            });
+        }
+        return item;
+    }
+
+    function readShowcase(xmlText) {
+        if (!xmlText) {
+            throw new Error('The file showcase.xml is empty.');
+        }
+        var doc = new DOMParser().parseFromString(xmlText, 'application/xml');
+        var error = doc.getElementsByTagName('parsererror')[0];
+        if (error) {
+            throw new Error('The file showcase.xml is not well-formed XML.');
+        }
+        var root = doc.documentElement;
+        if (!root || root.nodeName !== 'Showcase') {
+            throw new Error('The file showcase.xml has no Showcase element.');
+        }
+        var application = child(child(root, 'Config'), 'Application');
+        if (!application) {
+            throw new Error('The file showcase.xml has no Config/Application element.');
+        }
+        var result = {
+            mainPage: int(application, 'mainPage', -1),
+            pageWidth: int(application, 'pageWidth', 0),
+            pageHeight: int(application, 'pageHeight', 0),
+            music: text(application, 'backgroundMusic'),
+            pages: []
+        };
+        if (result.pageWidth <= 0 || result.pageHeight <= 0) {
+            throw new Error('The page size in showcase.xml is not valid.');
+        }
+        children(child(root, 'Pages'), 'Page').forEach(function (page) {
+            result.pages.push({
+                pageIndex: int(page, 'pageIndex', -1),
+                backgroundType: int(page, 'backgroundType', 0),
+                backgroundFile: text(page, 'backgroundFile'),
+                backgroundColor: cssColor(page.getAttribute('backgroundColor')),
+                items: children(child(page, 'Items'), 'Item').map(readItem)
+            });
+        });
+        if (result.pages.length === 0) {
+            throw new Error('The showcase has no pages.');
+        }
+        return result;
+    }
+
+    // ---- small DOM helpers -----------------------------------------------------------------
+
+    // An asset name becomes one file name in the assets folder: encoding keeps "/", ":" and
+    // ".." from reaching another folder or another scheme.
+    function assetUrl(name) {
+        return name ? ASSETS + encodeURIComponent(name) : '';
+    }
+
+    function box(item, className) {
+        var node = document.createElement('div');
+        node.className = className;
+        node.style.left = item.left + 'px';
+        node.style.top = item.top + 'px';
+        node.style.width = Math.max(0, item.width) + 'px';
+        node.style.height = Math.max(0, item.height) + 'px';
+        return node;
+    }
+
+    // A missing or broken picture leaves an empty box, never a broken-image sign.
+    function picture(name, className) {
+        var img = document.createElement('img');
+        img.alt = '';
+        img.draggable = false;
+        if (className) {
+            img.className = className;
+        }
+        img.addEventListener('error', function () { img.style.visibility = 'hidden'; });
+        img.addEventListener('load', function () { img.style.visibility = ''; });
+        if (name) {
+            img.src = assetUrl(name);
+        } else {
+            img.style.visibility = 'hidden';
+        }
+        return img;
+    }
+
+    function fontPixels(points) {
+        return Math.max(1, Math.round(points * 96 / 72)) + 'px';
+    }
+
+    function family(fontName) {
+        return FAMILIES[fontName] || DEFAULT_FAMILY;
+    }
+
+    // "&" underlines the next character and "&&" shows one "&", as in the editor.
+    function appendMnemonicText(node, value) {
+        var plain = '';
+        for (var i = 0; i < value.length; ++i) {
+            var c = value.charAt(i);
+            if (c !== '&') {
+                plain += c;
+                continue;
+            }
+            if (i + 1 >= value.length) {
+                break;
+            }
+            var next = value.charAt(++i);
+            if (next === '&') {
+                plain += '&';
+                continue;
+            }
+            if (plain) {
+                node.appendChild(document.createTextNode(plain));
+                plain = '';
+            }
+            var underlined = document.createElement('span');
+            underlined.style.textDecoration = 'underline';
+            underlined.textContent = next;
+            node.appendChild(underlined);
+        }
+        if (plain) {
+            node.appendChild(document.createTextNode(plain));
+        }
+    }
+
+    // A tap that was not part of a swipe.
+    function onTap(node, handler) {
+        node.addEventListener('click', function (event) {
+            if (suppressTap) {
+                return;
+            }
+            event.stopPropagation();
+            handler(event);
+        });
+    }
+
+    // ---- items -----------------------------------------------------------------------------
+
+    function shape(item, kind) {
+        var svg = document.createElementNS(SVG_NS, 'svg');
+        svg.setAttribute('class', 'shape');
+        svg.setAttribute('width', show.pageWidth);
+        svg.setAttribute('height', show.pageHeight);
+        var node;
+        if (kind === KIND.line) {
+            node = document.createElementNS(SVG_NS, 'line');
+            node.setAttribute('x1', item.left);
+            node.setAttribute('y1', item.top);
+            node.setAttribute('x2', item.left + item.width);
+            node.setAttribute('y2', item.top + item.height);
+            node.setAttribute('stroke', item.color('lineColor'));
+            node.setAttribute('stroke-width', Math.max(1, item.attr('lineWidth', 1)));
+            node.setAttribute('stroke-linecap', 'square');
+        } else {
+            var w = Math.max(0, item.width);
+            var h = Math.max(0, item.height);
+            if (kind === KIND.rect) {
+                node = document.createElementNS(SVG_NS, 'rect');
+                node.setAttribute('x', item.left);
+                node.setAttribute('y', item.top);
+                node.setAttribute('width', w);
+                node.setAttribute('height', h);
+            } else {
+                node = document.createElementNS(SVG_NS, 'ellipse');
+                node.setAttribute('cx', item.left + w / 2);
+                node.setAttribute('cy', item.top + h / 2);
+                node.setAttribute('rx', w / 2);
+                node.setAttribute('ry', h / 2);
+            }
+            var border = item.attr('borderWidth', 1);
+            node.setAttribute('fill', item.color('backgroundColor'));
+            if (border > 0) {
+                node.setAttribute('stroke', item.color('borderColor'));
+                node.setAttribute('stroke-width', border);
+            }
+        }
+        svg.appendChild(node);
+        return svg;
+    }
+
+    function textItem(item) {
+        var node = box(item, 'text');
+        node.style.fontFamily = family(item.attr('fontName', 0));
+        node.style.fontSize = fontPixels(item.attr('fontSize', 12));
+        node.style.color = item.color('fontColor');
+        node.style.fontWeight = item.flag('bold') ? '700' : '400';
+        node.style.fontStyle = item.flag('italic') ? 'italic' : 'normal';
+        if (item.flag('underline')) {
+            node.style.textDecoration = 'underline';
+        }
+        if (item.flag('shadow')) {
+            node.style.textShadow = '2px 2px 3px ' + item.color('shadowColor');
+        }
+        appendMnemonicText(node, item.content.replace(/\r\n?/g, '\n'));
+        return node;
+    }
+
+    function imageItem(item) {
+        var node = box(item, 'image');
+        var img = picture(item.content, 'fill');
+        node.appendChild(img);
+        var linkedPage = item.attr('linkedPage', -1);
+        var zoomable = item.flag('canZoomin');
+        if (linkedPage >= 0 || zoomable) {
+            node.classList.add('tappable');
+            onTap(node, function () {
+                if (linkedPage >= 0) {
+                    goToPage(linkedPage);
+                } else {
+                    openZoom(img);
+                }
+            });
+        }
+        if (zoomable) {
+            // A pinch on the picture opens it enlarged as well.
+            node.addEventListener('pointerdown', function () {
+                if (gesture && gesture.pointers > 1) {
+                    openZoom(img);
+                }
+            });
+        }
+        node.showPicture = function (src) {
+            img.src = src;
+        };
+        return node;
+    }
+
+    function imageListItem(item, page) {
+        var node = box(item, 'imagelist');
+        node.appendChild(picture(item.str('background'), 'fill'));
+        var scroller = document.createElement('div');
+        scroller.className = 'row-scroller';
+        var row = document.createElement('div');
+        row.className = 'row';
+        var padTop = item.attr('paddingTop', 0);
+        var rowHeight = item.height - padTop - item.attr('paddingBottom', 0);
+        row.style.paddingLeft = Math.max(0, item.attr('paddingLeft', 0)) + 'px';
+        row.style.paddingRight = Math.max(0, item.attr('paddingRight', 0)) + 'px';
+        var associate = item.attr('associate', -1);
+        if (rowHeight > 0) {
+            item.images.forEach(function (name) {
+                var img = picture(name);
+                img.style.height = rowHeight + 'px';
+                img.style.marginTop = padTop + 'px';
+                onTap(img, function () {
+                    var target = itemNodes[associate];
+                    if (target && target.showPicture && page.items[associate].kind === KIND.image) {
+                        target.showPicture(img.src);
+                    }
+                });
+                row.appendChild(img);
+            });
+        }
+        scroller.appendChild(row);
+        node.appendChild(scroller);
+        return node;
+    }
+
+    function follow(item) {
+        if (item.attr('linkType', 1) === 0) {
+            goToPage(item.attr('linkedPage', -1));
+        } else {
+            openAddress(item.content);
+        }
+    }
+
+    function linkItem(item) {
+        var node = box(item, 'link');
+        onTap(node, function () { follow(item); });
+        return node;
+    }
+
+    function buttonItem(item) {
+        var node = box(item, 'button');
+        var img = picture(item.str('defaultImage'), 'fill');
+        node.appendChild(img);
+        var clicked = item.str('clickedImage');
+        var caption = document.createElement('div');
+        caption.className = 'caption';
+        caption.style.fontFamily = family(item.attr('fontName', 0));
+        caption.style.fontSize = fontPixels(item.attr('fontSize', 12));
+        caption.style.color = item.color('fontColor');
+        var inner = document.createElement('span');
+        appendMnemonicText(inner, item.str('caption'));
+        caption.appendChild(inner);
+        node.appendChild(caption);
+        if (clicked) {
+            var pressed = new Image();
+            pressed.src = assetUrl(clicked);   // loaded ahead, so the press shows at once
+            var release = function () {
+                if (item.str('defaultImage')) {
+                    img.src = assetUrl(item.str('defaultImage'));
+                } else {
+                    img.removeAttribute('src');
+                    img.style.visibility = 'hidden';
+                }
+            };
+            node.addEventListener('pointerdown', function () { img.src = pressed.src; });
+            node.addEventListener('pointerup', release);
+            node.addEventListener('pointerleave', release);
+            node.addEventListener('pointercancel', release);
+        }
+        onTap(node, function () { follow(item); });
+        return node;
+    }
+
+    function toolbarItem(item) {
+        var node = box(item, 'toolbar');
+        if (item.attr('direction', 0) === 1) {
+            // Mirrored along the main diagonal (rows become columns), then stretched: an
+            // element of the swapped size, mapped by the matrix (x, y) -> (y, x).
+            var img = picture(item.str('background'), 'transposed');
+            img.style.width = Math.max(0, item.height) + 'px';
+            img.style.height = Math.max(0, item.width) + 'px';
+            node.appendChild(img);
+        } else {
+            node.appendChild(picture(item.str('background'), 'fill'));
+        }
+        return node;
+    }
+
+    function makeItem(item, page) {
+        switch (item.kind) {
+        case KIND.line:
+        case KIND.rect:
+        case KIND.ellipse:
+            return shape(item, item.kind);
+        case KIND.text:
+            return textItem(item);
+        case KIND.image:
+            return imageItem(item);
+        case KIND.imageList:
+            return imageListItem(item, page);
+        case KIND.link:
+            return linkItem(item);
+        case KIND.button:
+            return buttonItem(item);
+        case KIND.toolbar:
+            return toolbarItem(item);
+        default:
+            return null;
+        }
+    }
+
+    // ---- pages, history and scaling ----------------------------------------------------------
+
+    function pagePosition(pageIndex) {
+        for (var i = 0; i < show.pages.length; ++i) {
+            if (show.pages[i].pageIndex === pageIndex) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    function renderPage(position) {
+        var page = show.pages[position];
+        current = position;
+        closeZoom();
+        stage.textContent = '';
+        itemNodes = [];
+        stage.style.backgroundColor = page.backgroundColor;
+        if (page.backgroundType === 1) {
+            var background = picture(page.backgroundFile, 'fill');
+            stage.appendChild(background);
+        }
+        page.items.forEach(function (item, index) {
+            var node = makeItem(item, page);
+            itemNodes[index] = node;
+            if (node) {
+                node.style.opacity = item.opacity;
+                stage.appendChild(node);
+            }
+        });
+        stage.dataset.page = String(page.pageIndex);
+    }
+
+    // Every page change is a history entry (the location's hash), so Back returns.
+    function goToPage(pageIndex) {
+        var position = pagePosition(pageIndex);
+        if (position < 0 || position === current) {
+            return;
+        }
+        location.hash = 'page=' + pageIndex;
+    }
+
+    function route() {
+        var match = /^#page=(-?\d+)$/.exec(location.hash);
+        var position = match ? pagePosition(parseInt(match[1], 10)) : -1;
+        if (position < 0) {
+            position = Math.max(0, pagePosition(show.mainPage));
+        }
+        if (position !== current) {
+            renderPage(position);
+        }
+    }
+
+    function fit() {
+        if (!show) {
+            return;
+        }
+        var width = window.innerWidth;
+        var height = window.innerHeight;
+        var scale = Math.min(width / show.pageWidth, height / show.pageHeight);
+        var x = (width - show.pageWidth * scale) / 2;
+        var y = (height - show.pageHeight * scale) / 2;
+        stage.style.width = show.pageWidth + 'px';
+        stage.style.height = show.pageHeight + 'px';
+        stage.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + scale + ')';
+    }
+
+    function turn(step) {
+        var position = current + step;
+        if (position >= 0 && position < show.pages.length) {
+            goToPage(show.pages[position].pageIndex);
+        }
+    }
+
+    // ---- addresses ---------------------------------------------------------------------------
+
+    // Only web, mail and phone addresses leave the player. A new-window link is used: in the
+    // app the WebView hands it to the activity, which opens the system's app; a browser keeps
+    // the player where it is.
+    function openAddress(address) {
+        var url;
+        try {
+            url = new URL(String(address).trim());
+        } catch (e) {
+            return;
+        }
+        if (OPEN_PROTOCOLS.indexOf(url.protocol) < 0) {
+            return;
+        }
+        var anchor = document.createElement('a');
+        anchor.href = url.href;
+        anchor.target = '_blank';
+        anchor.rel = 'noopener noreferrer';
+        anchor.click();
+    }
+
+    // ---- gestures ----------------------------------------------------------------------------
+
+    function scrollsSideways(target) {
+        for (var node = target; node && node !== stage; node = node.parentNode) {
+            if (node.classList && node.classList.contains('row-scroller')) {
+                return node.scrollWidth > node.clientWidth;
+            }
+        }
+        return false;
+    }
+
+    stage.addEventListener('pointerdown', function (event) {
+        if (!gesture) {
+            gesture = { x: event.clientX, y: event.clientY, pointers: 0, ids: {},
+                        inRow: scrollsSideways(event.target) };
+            suppressTap = false;
+        }
+        if (!gesture.ids[event.pointerId]) {
+            gesture.ids[event.pointerId] = true;
+            gesture.pointers += 1;
+        }
+    }, true);
+
+    function endGesture(event) {
+        if (!gesture || !gesture.ids[event.pointerId]) {
+            return;
+        }
+        var dx = event.clientX - gesture.x;
+        var dy = event.clientY - gesture.y;
+        var moved = Math.abs(dx) > TAP_SLOP || Math.abs(dy) > TAP_SLOP;
+        var single = gesture.pointers === 1;
+        var inRow = gesture.inRow;
+        delete gesture.ids[event.pointerId];
+        if (Object.keys(gesture.ids).length === 0) {
+            gesture = null;
+        }
+        if (moved || !single) {
+            suppressTap = true;
+        }
+        if (single && !inRow && Math.abs(dx) >= SWIPE_DISTANCE && Math.abs(dx) > Math.abs(dy)) {
+            turn(dx < 0 ? 1 : -1);
+        }
+    }
+
+    window.addEventListener('pointerup', endGesture, true);
+    window.addEventListener('pointercancel', function (event) {
+        if (gesture && gesture.ids[event.pointerId]) {
+            suppressTap = true;
+            gesture = null;
+        }
+    }, true);
+
+    window.addEventListener('keydown', function (event) {
+        if (event.key === 'ArrowRight') {
+            turn(1);
+        } else if (event.key === 'ArrowLeft') {
+            turn(-1);
+        } else if (event.key === 'Escape') {
+            closeZoom();
+        }
+    });
+
+    // ---- enlarged picture --------------------------------------------------------------------
+
+    var zoomState = null;
+
+    function setZoomScale(scale) {
+        zoomState.scale = Math.min(8, Math.max(1, scale));
+        zoomImage.style.transform = 'scale(' + zoomState.scale + ')';
+    }
+
+    function openZoom(img) {
+        if (!img.src || img.style.visibility === 'hidden') {
+            return;
+        }
+        zoomImage.src = img.src;
+        zoomState = { scale: 1, pointers: {}, distance: 0, base: 1, moved: false };
+        setZoomScale(1);
+        zoom.hidden = false;
+    }
+
+    function closeZoom() {
+        zoom.hidden = true;
+        zoomState = null;
+    }
+
+    function pointerDistance() {
+        var points = Object.keys(zoomState.pointers).map(function (id) { return zoomState.pointers[id]; });
+        if (points.length < 2) {
+            return 0;
+        }
+        return Math.hypot(points[0].x - points[1].x, points[0].y - points[1].y);
+    }
+
+    zoom.addEventListener('pointerdown', function (event) {
+        zoomState.pointers[event.pointerId] = { x: event.clientX, y: event.clientY };
+        zoomState.distance = pointerDistance();
+        zoomState.base = zoomState.scale;
+        if (Object.keys(zoomState.pointers).length > 1) {
+            zoomState.moved = true;
+        }
+    });
+    zoom.addEventListener('pointermove', function (event) {
+        if (!zoomState || !zoomState.pointers[event.pointerId]) {
+            return;
+        }
+        zoomState.pointers[event.pointerId] = { x: event.clientX, y: event.clientY };
+        var distance = pointerDistance();
+        if (zoomState.distance > 0 && distance > 0) {
+            setZoomScale(zoomState.base * distance / zoomState.distance);
+        }
+    });
+    function zoomPointerEnd(event) {
+        if (!zoomState) {
+            return;
+        }
+        delete zoomState.pointers[event.pointerId];
+        zoomState.distance = 0;
+    }
+    zoom.addEventListener('pointerup', zoomPointerEnd);
+    zoom.addEventListener('pointercancel', zoomPointerEnd);
+    zoom.addEventListener('click', function () {
+        // A plain tap closes; the tap that ends a pinch does not.
+        if (zoomState && zoomState.moved) {
+            zoomState.moved = Object.keys(zoomState.pointers).length > 0;
+            return;
+        }
+        closeZoom();
+    });
+    zoom.addEventListener('wheel', function (event) {
+        if (zoomState) {
+            event.preventDefault();
+            setZoomScale(zoomState.scale * (event.deltaY < 0 ? 1.25 : 0.8));
+        }
+    }, { passive: false });
+
+    // ---- music -------------------------------------------------------------------------------
+
+    function startMusic(name) {
+        if (!name) {
+            return;
+        }
+        music = new Audio(assetUrl(name));
+        music.loop = true;
+        music.hidden = true;
+        document.body.appendChild(music);
+        var play = function () {
+            if (!document.hidden) {
+                var started = music.play();
+                if (started && started.catch) {
+                    started.catch(function () {});
+                }
+            }
+        };
+        play();
+        // Where playback needs a gesture first, the first tap starts it.
+        window.addEventListener('pointerdown', function first() {
+            window.removeEventListener('pointerdown', first, true);
+            if (music.paused) {
+                play();
+            }
+        }, true);
+        document.addEventListener('visibilitychange', function () {
+            if (document.hidden) {
+                music.pause();
+            } else {
+                play();
+            }
+        });
+    }
+
+    // ---- start -------------------------------------------------------------------------------
+
+    function fail(text) {
+        stage.hidden = true;
+        messageBox.textContent = text;
+        messageBox.hidden = false;
+    }
+
+    function start(xmlText) {
+        try {
+            show = readShowcase(xmlText);
+        } catch (e) {
+            fail('This showcase cannot be shown.\n' + e.message);
+            return;
+        }
+        stage.hidden = false;
+        fit();
+        window.addEventListener('resize', fit);
+        window.addEventListener('hashchange', route);
+        route();
+        startMusic(show.music);
+        document.documentElement.dataset.ready = 'true';
+    }
+
+    // XMLHttpRequest, not fetch: fetch refuses file: addresses, and a successful request for a
+    // file reports status 0.
+    var request = new XMLHttpRequest();
+    request.open('GET', SHOWCASE_FILE);
+    request.overrideMimeType('text/plain; charset=utf-8');
+    request.onload = function () {
+        if (request.status === 0 || request.status === 200) {
+            start(request.responseText);
+        } else {
+            fail('This showcase cannot be shown.\nThe file showcase.xml could not be read (status '
+                 + request.status + ').');
+        }
+    };
+    request.onerror = function () {
+        fail('This showcase cannot be shown.\nThe file showcase.xml is missing.');
+    };
+    request.send();
+}());

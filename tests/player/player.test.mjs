@@ -1,0 +1,311 @@
+// Drives the player of the staged template in real headless Chromium on a small showcase
+// with every item kind. The page is opened from file: addresses, as in the app.
+// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/) and the npm packages of this folder.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+let chromium, PNG;
+try {
+    ({ chromium } = require('playwright-core'));
+    ({ PNG } = require('pngjs'));
+} catch (e) {
+    console.error(`The player tests need their npm packages: run "npm ci --prefix ${here}" first.`);
+    process.exit(1);
+}
+
+const templateDir = process.env.QM_TEMPLATE_DIR;
+const fixtures = path.join(here, 'fixtures');
+let browser;
+let work;
+
+// The app's WebView settings: file access from file pages, music without a gesture.
+const chromiumArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--no-first-run', '--disable-sync',
+    '--allow-file-access-from-files', '--autoplay-policy=no-user-gesture-required', '--mute-audio'];
+
+// An assets folder as in a package: the template's player plus one fixture's showcase.
+function assetsWith(fixture) {
+    const assets = path.join(work, fixture, 'assets');
+    fs.cpSync(path.join(templateDir, 'assets'), assets, { recursive: true });
+    if (fixture !== 'none') {
+        fs.cpSync(path.join(fixtures, fixture), assets, { recursive: true });
+    }
+    return pathToFileURL(path.join(assets, 'player', 'index.html')).href;
+}
+
+let showcaseUrl, malformedUrl, missingUrl;
+
+before(async () => {
+    assert.ok(templateDir && fs.existsSync(path.join(templateDir, 'assets', 'player', 'index.html')),
+        'QM_TEMPLATE_DIR must name the built template root');
+    work = fs.mkdtempSync(path.join(os.tmpdir(), 'player-test-'));
+    showcaseUrl = assetsWith('showcase');
+    malformedUrl = assetsWith('malformed');
+    missingUrl = assetsWith('none');
+    browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
+});
+
+after(async () => {
+    await browser?.close();
+    if (work) {
+        fs.rmSync(work, { recursive: true, force: true });
+    }
+});
+
+async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    // Nothing may reach the network; the tests only note what the player asks for.
+    const requested = [];
+    await context.route(/^https?:/, route => {
+        requested.push(route.request().url());
+        return route.abort();
+    });
+    const page = await context.newPage();
+    await page.goto(url);
+    return { context, page, requested };
+}
+
+async function ready(page) {
+    await page.waitForSelector('html[data-ready="true"]');
+    await page.evaluate(() => document.fonts.ready);
+}
+
+async function shownPage(page) {
+    return page.evaluate(() => document.getElementById('stage').dataset.page);
+}
+
+async function waitForPage(page, pageIndex) {
+    await page.waitForFunction(p => document.getElementById('stage').dataset.page === p, String(pageIndex));
+}
+
+async function pixels(page) {
+    const png = PNG.sync.read(await page.screenshot());
+    return (x, y) => {
+        const i = (y * png.width + x) * 4;
+        return [png.data[i], png.data[i + 1], png.data[i + 2]];
+    };
+}
+
+function assertColor(actual, expected, where) {
+    const off = actual.some((v, i) => Math.abs(v - expected[i]) > 12);
+    assert.ok(!off, `${where}: expected ${expected}, got ${actual}`);
+}
+
+const YELLOW = [255, 255, 0];
+const BLACK = [0, 0, 0];
+const PINK = [255, 105, 180];
+const RED = [255, 0, 0];
+const GREEN = [0, 255, 0];
+const BLUE = [0, 0, 255];
+const PAGE1 = [48, 80, 160];
+const CYAN = [0, 200, 200];
+
+test('the main page is shown first with its background and items at their places', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    assert.equal(await shownPage(page), '5');
+    const at = await pixels(page);
+    assertColor(at(390, 10), YELLOW, 'page background');
+    assertColor(at(50, 40), RED, 'rectangle fill');
+    assertColor(at(20, 40), BLACK, 'rectangle border');
+    assertColor(at(130, 40), [0, 192, 0], 'ellipse fill');
+    assertColor(at(83, 22), YELLOW, 'outside the ellipse');
+    assertColor(at(210, 40), BLUE, 'line');
+    assertColor(at(210, 46), YELLOW, 'below the line');
+    assertColor(at(290, 50), PINK, 'image');
+    assertColor(at(180, 260), [128, 128, 0], 'half-transparent black rectangle');
+    assertColor(at(150, 200), YELLOW, 'image with a missing file leaves an empty box');
+    // A horizontal toolbar is its picture stretched: red, blue over green, yellow.
+    assertColor(at(45, 192), RED, 'horizontal toolbar top left');
+    assertColor(at(95, 192), BLUE, 'horizontal toolbar top right');
+    assertColor(at(45, 218), GREEN, 'horizontal toolbar bottom left');
+    // A vertical toolbar is the transposed picture: top right and bottom left swap.
+    assertColor(at(350, 200), RED, 'vertical toolbar top left');
+    assertColor(at(370, 200), GREEN, 'vertical toolbar top right');
+    assertColor(at(350, 260), BLUE, 'vertical toolbar bottom left');
+    assertColor(at(370, 260), YELLOW, 'vertical toolbar bottom right');
+    // Image list: pictures from paddingLeft on, scaled to the row height (30).
+    assertColor(at(40, 150), [220, 20, 20], 'first list picture');
+    assertColor(at(85, 150), [20, 200, 20], 'second list picture');
+    assertColor(at(130, 150), [20, 20, 220], 'third list picture');
+    assertColor(at(190, 150), [128, 128, 128], 'list background after the row');
+    // The button shows its caption with "&&" as one "&".
+    assert.equal(await page.locator('.button .caption').innerText(), 'Go &on');
+    assertColor(at(293, 133), [60, 60, 60], 'button picture');
+    await context.close();
+});
+
+test('the shipped fonts serve the three families', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    const loaded = await page.evaluate(async () => {
+        const result = {};
+        for (const family of ['QmSerif', 'QmSans', 'QmMono']) {
+            result[family] = (await document.fonts.load(`bold 16px ${family}`)).length;
+        }
+        return result;
+    });
+    assert.deepEqual(loaded, { QmSerif: 1, QmSans: 1, QmMono: 1 });
+    await context.close();
+});
+
+test('texts are shown as text, never as markup', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    const found = await page.evaluate(() => ({
+        scripts: document.querySelectorAll('#stage script, #stage b').length,
+        text: document.querySelector('#stage .text').textContent,
+        pwned: window.__pwned
+    }));
+    assert.equal(found.scripts, 0);
+    assert.equal(found.text, '<script>window.__pwned = 1</script><b>not bold</b>');
+    assert.equal(found.pwned, undefined);
+    await context.close();
+});
+
+test('a link and a button open their pages and Back returns', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    await page.mouse.click(260, 150);
+    await waitForPage(page, 1);
+    assertColor((await pixels(page))(390, 290), PAGE1, 'linked page background');
+    // The "&" before H underlines it; "&&" is one "&".
+    assert.equal(await page.locator('.text').innerText(), 'Hello & bye');
+    assert.equal(await page.locator('.text span').innerText(), 'H');
+    await page.goBack();
+    await waitForPage(page, 5);
+    await page.mouse.click(335, 150);
+    await waitForPage(page, 7);
+    assertColor((await pixels(page))(390, 290), CYAN, 'stretched page background picture');
+    await page.goBack();
+    await waitForPage(page, 5);
+    // An image with a linked page opens it too.
+    await page.mouse.click(260, 150);
+    await waitForPage(page, 1);
+    await page.mouse.click(50, 50);
+    await waitForPage(page, 5);
+    await page.goBack();
+    await waitForPage(page, 1);
+    await context.close();
+});
+
+test('a web address opens outside the player and other addresses go nowhere', async () => {
+    const { context, page, requested } = await openPlayer();
+    await ready(page);
+    let windows = 0;
+    context.on('page', () => ++windows);
+    const before = page.url();
+    const popup = context.waitForEvent('page');
+    await page.mouse.click(260, 200);
+    await popup;
+    assert.deepEqual(requested, ['http://example.invalid/page']);
+    await page.mouse.click(310, 200);
+    await page.waitForTimeout(500);
+    assert.equal(windows, 1, 'a javascript: address opens nothing');
+    assert.deepEqual(requested, ['http://example.invalid/page']);
+    assert.equal(page.url(), before);
+    assert.equal(await shownPage(page), '5');
+    assert.equal(await page.evaluate(() => window.__pwned), undefined);
+    await context.close();
+});
+
+test('tapping an image-list picture shows it in the associated image', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    await page.mouse.click(85, 150);
+    await page.waitForFunction(() => /list2\.png$/.test(document.querySelectorAll('.image img')[0].src));
+    await page.waitForTimeout(100);
+    assertColor((await pixels(page))(290, 50), [20, 200, 20], 'associated image');
+    assert.equal(await shownPage(page), '5');
+    await context.close();
+});
+
+test('swipes turn pages in list order and the pressed button shows its picture', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    const swipe = async (fromX, toX) => {
+        await page.mouse.move(fromX, 292);
+        await page.mouse.down();
+        await page.mouse.move((fromX + toX) / 2, 292);
+        await page.mouse.move(toX, 292);
+        await page.mouse.up();
+    };
+    await swipe(380, 200);
+    await waitForPage(page, 7);
+    await swipe(200, 380);
+    await waitForPage(page, 5);
+    await swipe(200, 380);
+    await waitForPage(page, 1);
+    await swipe(200, 380);   // the first page has no previous one
+    await page.waitForTimeout(200);
+    assert.equal(await shownPage(page), '1');
+    await page.goBack();
+    await waitForPage(page, 5);
+
+    await page.mouse.move(300, 135);
+    await page.mouse.down();
+    await page.waitForTimeout(150);
+    assertColor((await pixels(page))(293, 133), [255, 140, 0], 'pressed button');
+    await page.mouse.move(300, 110);
+    await page.mouse.up();
+    await context.close();
+});
+
+test('a zoomable picture opens enlarged and a tap closes it', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    await page.keyboard.press('ArrowRight');
+    await waitForPage(page, 7);
+    await page.mouse.click(70, 70);
+    await page.waitForSelector('#zoom:not([hidden])');
+    assertColor((await pixels(page))(200, 150), PINK, 'enlarged picture fills the screen centre');
+    await page.mouse.click(200, 150);
+    await page.waitForSelector('#zoom', { state: 'hidden' });
+    await context.close();
+});
+
+test('the page is letterboxed in portrait and landscape', async () => {
+    for (const [width, height, bar, inside] of [
+        [300, 600, [150, 60], [292, 196]],      // scale 0.75, page from y 187.5
+        [800, 300, [100, 150], [590, 10]]]) {   // scale 1, page from x 200
+        const { context, page } = await openPlayer(width, height);
+        await ready(page);
+        const at = await pixels(page);
+        assertColor(at(...bar), BLACK, `${width}x${height} bar`);
+        assertColor(at(...inside), YELLOW, `${width}x${height} page`);
+        await context.close();
+    }
+});
+
+test('background music loops', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    await page.waitForFunction(() => {
+        const audio = document.querySelector('audio');
+        return audio && !audio.paused;
+    });
+    const audio = await page.evaluate(() => {
+        const a = document.querySelector('audio');
+        return { loop: a.loop, src: a.src };
+    });
+    assert.equal(audio.loop, true);
+    assert.match(audio.src, /\/assets\/background\.wav$/);
+    await context.close();
+});
+
+test('a malformed or missing showcase.xml shows a readable message', async () => {
+    for (const url of [malformedUrl, missingUrl]) {
+        const { context, page } = await openPlayer(400, 300, url);
+        const message = page.locator('#message');
+        await message.waitFor({ state: 'visible' });
+        assert.match(await message.innerText(), /cannot be shown/);
+        await context.close();
+    }
+});
