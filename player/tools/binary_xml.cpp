@@ -206,6 +206,11 @@ bool TBinaryXml::readNodes(const QByteArray &bytes, qsizetype at, qsizetype end,
             *error = QStringLiteral("chunk at byte %1 has a bad size").arg(at);
             return false;
         }
+        const quint32 extSize = type == chunkStartElement ? 20 : type == chunkCData ? 12 : 8;
+        if (size < nodeHeaderSize + extSize) {
+            *error = QStringLiteral("chunk at byte %1 is too small for its type").arg(at);
+            return false;
+        }
         if (!reference(at + 12, true))   // comment
             return false;
         const qsizetype ext = at + nodeHeaderSize;
