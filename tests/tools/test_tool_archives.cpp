@@ -323,10 +323,12 @@ void TestToolArchives::signAndAlign()
     const QString verified = runCommand(applicationFolder() + QStringLiteral("jre/bin/jarsigner"),
                                         {QStringLiteral("-verify"), dest});
     QVERIFY2(verified.contains(QStringLiteral("jar verified.")), qPrintable(verified));
-    const QString aligned = runCommand(toolsFolder() + QStringLiteral("zipalign"),
-                                       {QStringLiteral("-c"), QStringLiteral("4"), dest});
-    QVERIFY2(!aligned.contains(QStringLiteral("FAILED")), qPrintable(aligned));
     int exitCode = -1;
+    const QString aligned = runCommand(toolsFolder() + QStringLiteral("zipalign"),
+                                       {QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("4"), dest},
+                                       QString(), &exitCode);
+    QVERIFY2(exitCode == 0 && TJarSigner::alignmentSucceeded(aligned), qPrintable(aligned));
+    QVERIFY(aligned.contains(QStringLiteral("assets/photo.png (OK)")));
     const QString android = runCommand(QStringLiteral("apksigner"),
                                        {QStringLiteral("verify"), QStringLiteral("--min-sdk-version"),
                                         QStringLiteral("21"), QStringLiteral("-v"), dest},
