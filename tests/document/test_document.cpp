@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,6 +119,8 @@ private slots:
     void relayPage();
     void relayKeepsEveryAssociatedList();
     void previewFollowsTheTemplate();
+
+    void demoProjectOpensWithEveryPicture();
 };
 
 void TestDocument::initTestCase()
@@ -1281,6 +1285,81 @@ void TestDocument::previewFollowsTheTemplate()
     QVERIFY(left.green() > left.red()); // the sample picture's hills
     // Template 0 leaves a white margin outside its area.
     QCOMPARE(drawLayerPreview(*manage.layer(0)).pixel(2, 2), white);
+}
+
+void TestDocument::demoProjectOpensWithEveryPicture()
+{
+    const QString demo = demoProjectFile();
+    // Stored as made on another machine: every picture path needs relocation.
+    const QByteArray raw = readFile(demo);
+    QVERIFY(!raw.isEmpty());
+    QVERIFY(raw.contains("C:\\Users\\demo\\"));
+
+    TPageList pages;
+    QString reason;
+    QVERIFY2(loadProject(demo, pages, *fUser, &reason), qPrintable(reason));
+    QCOMPARE(pages.size(), size_t(5));
+    QCOMPARE(fUser->ApplicationName(), QStringLiteral("Harbor Ceramics"));
+    QCOMPARE(fUser->applicationIcon(), applicationFolder() + QStringLiteral("demo/icon.png"));
+
+    QStringList pictures{fUser->applicationIcon()};
+    QSet<int> kinds;
+    QSet<qint32> pageIds;
+    QList<qint32> linkedPages{fUser->homePageIndex()};
+    bool pictureBackground = false;
+    bool colourBackground = false;
+    for (const auto &page : pages) {
+        pageIds.insert(page->pageIndex());
+        QVERIFY(!page->pageName().isEmpty());
+        if (page->backgroundType() == bt_Image) {
+            pictureBackground = true;
+            pictures << page->backgroundFile();
+        } else {
+            colourBackground = true;
+        }
+        const TItemInfoList &items = page->itemInfoList();
+        for (int i = 0; i < items.Count(); ++i) {
+            const TItemInfo *item = items.item(i);
+            kinds.insert(item->itemType());
+            QVERIFY(item->left() >= 0 && item->top() >= 0);
+            QVERIFY(item->left() + item->width() <= fUser->pageWidth());
+            QVERIFY(item->top() + item->height() <= fUser->pageHeight());
+            if (const auto *image = itemCast<TImageItemInfo>(item)) {
+                pictures << image->image();
+                if (image->linkedPage() >= 0)
+                    linkedPages << image->linkedPage();
+            } else if (const auto *list = itemCast<TImageListItemInfo>(item)) {
+                pictures << list->imageList() << list->background();
+                QVERIFY(itemCast<TImageItemInfo>(items.item(list->associate())));
+            } else if (const auto *button = itemCast<TButtonItemInfo>(item)) {
+                pictures << button->defaultImage() << button->clickedImage();
+                if (button->linkType() == lt_Page)
+                    linkedPages << button->linkedPage();
+            } else if (const auto *toolbar = itemCast<TToolbarItemInfo>(item)) {
+                pictures << toolbar->backgroundImage();
+            } else if (const auto *link = itemCast<TLinkItemInfo>(item)) {
+                if (link->linkType() == lt_Page)
+                    linkedPages << link->linkedPage();
+            }
+        }
+    }
+    QCOMPARE(kinds.size(), kItemKindCount);
+    QVERIFY(pictureBackground && colourBackground);
+    for (qint32 linked : linkedPages)
+        QVERIFY2(pageIds.contains(linked), qPrintable(QString::number(linked)));
+
+    qint64 bytes = 0;
+    for (const QString &picture : pictures) {
+        QVERIFY2(picture.startsWith(applicationFolder() + QStringLiteral("demo/")), qPrintable(picture));
+        QVERIFY2(!QImage(picture).isNull(), qPrintable(picture));
+    }
+    for (const QFileInfo &file : QDir(applicationFolder() + QStringLiteral("demo")).entryInfoList(QDir::Files))
+        bytes += file.size();
+    for (const QFileInfo &file :
+         QDir(applicationFolder() + QStringLiteral("demo/pictures")).entryInfoList(QDir::Files)) {
+        bytes += file.size();
+    }
+    QVERIFY2(bytes < 1024 * 1024, qPrintable(QString::number(bytes)));
 }
 
 QTEST_MAIN(TestDocument)
