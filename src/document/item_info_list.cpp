@@ -10,17 +10,11 @@ constexpr int kImageNameMessage = 120;
 
 QString imageNameFor(int n)
 {
-    const QString pattern = message(kImageNameMessage);
-    const QString number = QString::number(n);
-    // The language file may use either placeholder style. A pattern without one would
-    // never yield a free name, so the number is then appended.
-    if (pattern.contains(QLatin1String("%d"))) {
-        QString name = pattern;
-        return name.replace(name.indexOf(QLatin1String("%d")), 2, number);
-    }
-    if (pattern.contains(QLatin1String("%1")))
-        return pattern.arg(number);
-    return pattern + number;
+    const QString name = formatMessage(kImageNameMessage, {n});
+    // A pattern without a placeholder would never yield a free name: the number is appended.
+    if (name == formatMessage(kImageNameMessage, {n + 1}))
+        return name + QString::number(n);
+    return name;
 }
 
 TItemInfo *TItemInfoList::Add(std::unique_ptr<TItemInfo> info)
