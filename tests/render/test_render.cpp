@@ -454,15 +454,17 @@ void TestRender::wideCaptionCutAtBothEdges()
     const int textWidth = metrics.horizontalAdvance(button.caption());
     QVERIFY(textWidth > 160);
 
-    const QImage narrow = drawButton(button, 60, 30);
+    // An odd overflow, where truncation toward zero and rounding down differ.
+    const int narrowWidth = (60 - textWidth) % 2 != 0 ? 60 : 61;
+    const QImage narrow = drawButton(button, narrowWidth, 30);
     const QImage wide = drawButton(button, 400, 30);
     // Glyphs reach both edges of the narrow button: cut there, not wrapped or shrunk.
     const QRect ink = inkBounds(narrow, kWhite);
     QCOMPARE(ink.left(), 0);
-    QCOMPARE(ink.right(), 59);
+    QCOMPARE(ink.right(), narrowWidth - 1);
     // The same caption line, centred by whole pixels with the division truncated toward zero.
-    const int offset = (400 - textWidth) / 2 - (60 - textWidth) / 2;
-    QCOMPARE(narrow, wide.copy(offset, 0, 60, 30));
+    const int offset = (400 - textWidth) / 2 - (narrowWidth - textWidth) / 2;
+    QCOMPARE(narrow, wide.copy(offset, 0, narrowWidth, 30));
     // One line only.
     QVERIFY(ink.height() <= metrics.height());
 }
