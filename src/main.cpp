@@ -1,5 +1,6 @@
 #include "app/paths.h"
 #include "editor/gui_startup.h"
+#include "publish/build_command.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -16,32 +17,37 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-// Without a display the editor cannot start; check the staged folder instead so the
-// run still tells the user something useful.
-int reportWithoutDisplay(int argc, char **argv)
+int runHeadless(int argc, char **argv, QStringList arguments)
 {
     QCoreApplication app(argc, argv);
-    const QString folder = applicationFolder();
-    std::printf("Quillmere: no display found, so the editor cannot open.\n");
-    std::printf("Application folder: %s\n", qPrintable(folder));
-    const QStringList required = {languageFolder() + QStringLiteral("English.lng"), resourcesFolder(),
-                                  placeholderImageFile(), toolsFolder(), fontsFolder(),
-                                  applicationFolder() + QStringLiteral("jre/bin/java")};
-    int missing = 0;
-    for (const QString &path : required) {
-        const bool ok = QFileInfo::exists(path);
-        missing += ok ? 0 : 1;
-        std::printf("  %-7s %s\n", ok ? "ok" : "MISSING", qPrintable(path));
+    QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION_TEXT));
+    if (arguments.isEmpty()) {
+        // No display: the editor cannot open, so build the demo showcase instead.
+        std::fprintf(stderr, "Quillmere: no display found, so the editor cannot open.\n"
+                             "Building the demo showcase instead (quillmere build --help for more).\n");
+        arguments = {demoProjectFile()};
     }
-    std::printf(missing ? "The application folder is incomplete.\n" : "The application folder is complete.\n");
-    return missing ? 1 : 0;
+    return runBuildCommand(arguments);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "build") == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        return runHeadless(argc, argv, arguments);
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+        std::printf("quillmere %s\nUsage: quillmere            start the editor\n"
+                    "       quillmere build ...  build a package without the editor (see build --help)\n",
+                    QM_VERSION_TEXT);
+        return 0;
+    }
     if (!hasDisplay())
-        return reportWithoutDisplay(argc, argv);
+        return runHeadless(argc, argv, {});
     return runEditor(argc, argv);
 }

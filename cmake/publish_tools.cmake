@@ -1,0 +1,34 @@
+# Build-time pieces of the package builder: the built-in test key store, made by our own
+# key store tool from the values of Resources/test_key.ini, and Debian's apksigner in Tools/.
+set(test_key_ini ${CMAKE_SOURCE_DIR}/data/Resources/test_key.ini)
+file(STRINGS ${test_key_ini} test_key_lines REGEX "^[A-Za-z]+=")
+foreach(line ${test_key_lines})
+    string(REGEX MATCH "^([A-Za-z]+)=(.*)$" _ "${line}")
+    set(QM_TEST_KEY_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+if(NOT QM_TEST_KEY_Alias OR NOT QM_TEST_KEY_StorePassword OR NOT QM_TEST_KEY_KeyPassword)
+    message(FATAL_ERROR "${test_key_ini} must set Alias, StorePassword and KeyPassword")
+endif()
+
+set(test_key_store ${QM_APP_DIR}/Resources/tavro.key)
+add_custom_command(OUTPUT ${test_key_store}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_APP_DIR}/Resources
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${test_key_store}
+    COMMAND ${Java_JAVA_EXECUTABLE} -jar ${QM_APP_DIR}/Tools/KeyTool.jar -genkey -v
+            -keystore ${test_key_store} -alias ${QM_TEST_KEY_Alias} -keyalg RSA -keysize 2048
+            -validity 10000 -keypass ${QM_TEST_KEY_KeyPassword} -storepass ${QM_TEST_KEY_StorePassword}
+            -dname "CN = Quillmere test key OU = O = Quillmere L = ST = C = "
+    DEPENDS KeyTool ${test_key_ini}
+    COMMENT "Creating the built-in test key store"
+    VERBATIM)
+add_custom_target(test_key_store ALL DEPENDS ${test_key_store})
+
+find_program(QM_APKSIGNER_PROGRAM apksigner)
+if(NOT QM_APKSIGNER_PROGRAM)
+    message(FATAL_ERROR "Cannot find 'apksigner': install Debian's 'apksigner' package (scripts/setup-debian.sh does).")
+endif()
+add_custom_target(stage_apksigner ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_APP_DIR}/Tools
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${QM_APP_DIR}/Tools/apksigner
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${QM_APKSIGNER_PROGRAM} ${QM_APP_DIR}/Tools/apksigner
+    COMMENT "Linking apksigner into Tools/")

@@ -1,0 +1,131 @@
+#include "build_command.h"
+
+#include "app/app_utils.h"
+#include "app/error.h"
+#include "app/language.h"
+#include "app/paths.h"
+#include "app/user_config.h"
+#include "document/project_file.h"
+#include "publish/default_publish.h"
+#include "publish/showcase_publish.h"
+#include "tools/find_jre.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+} // namespace
+
+QString readSecret(const char *variable, const QString &prompt)
+{
+    if (qEnvironmentVariableIsSet(variable))
+        return qEnvironmentVariable(variable);
+    if (!isatty(STDIN_FILENO))
+        return QString();
+    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
+    std::fflush(stderr);
+    termios saved {};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios silent = saved;
+    silent.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    char buffer[1024] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fprintf(stderr, "\n");
+    QString secret = read ? QString::fromLocal8Bit(buffer) : QString();
+    while (secret.endsWith(u'\n') || secret.endsWith(u'\r'))
+        secret.chop(1);
+    return secret;
+}
+
+int runBuildCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Builds the Android package of a showcase project file without the editor.\n"
+        "By default the package is signed with the built-in test key; with --keystore and\n"
+        "--alias it is signed with a release key whose passwords come from the environment\n"
+        "variables QUILLMERE_STORE_PASSWORD and QUILLMERE_KEY_PASSWORD, or from a prompt."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("The project file (.xml)."));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("The package file to write."), QStringLiteral("file"));
+    const QCommandLineOption keystoreOption(QStringLiteral("keystore"), QStringLiteral("Release key store."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption aliasOption(QStringLiteral("alias"), QStringLiteral("Key alias in the key store."),
+                                         QStringLiteral("name"));
+    parser.addOptions({outputOption, keystoreOption, aliasOption});
+    parser.process(QStringList{QCoreApplication::applicationFilePath() + QStringLiteral(" build")} + arguments);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        printLine(stderr, QStringLiteral("Usage: quillmere build PROJECT.xml [-o OUT.apk] [--keystore FILE --alias NAME]"));
+        return 2;
+    }
+    if (parser.isSet(keystoreOption) != parser.isSet(aliasOption)) {
+        printLine(stderr, QStringLiteral("--keystore and --alias go together."));
+        return 2;
+    }
+
+    loadDefaultMessageTable();
+    findJre();
+
+    const QString project = QFileInfo(positional.first()).absoluteFilePath();
+    // The showcase settings come from the project file alone; the user's saved settings stay untouched.
+    TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));
+    TPageList pages;
+    QString reason;
+    if (!loadProject(project, pages, user, &reason)) {
+        printLine(stderr, QStringLiteral("Cannot open %1: %2").arg(project, reason));
+        return 1;
+    }
+    if (user.packageName().isEmpty())
+        user.SetpackageName(defaultPackageName());
+
+    try {
+        TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
+        TPublishInfo &info = publisher.publishInfo();
+        if (parser.isSet(keystoreOption)) {
+            info.SetstoreFile(QFileInfo(parser.value(keystoreOption)).absoluteFilePath());
+            info.SetkeyName(parser.value(aliasOption));
+            info.SetstorePassword(readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: ")));
+            info.SetkeyPassword(readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: ")));
+        } else {
+            const TTestKey key = readTestKey();
+            info.SetstoreFile(key.storeFile);
+            info.SetkeyName(key.alias);
+            info.SetstorePassword(key.storePassword);
+            info.SetkeyPassword(key.keyPassword);
+        }
+        info.SetappName(user.ApplicationName());
+        info.SetpackagePrefix(user.PackagePrefix());
+        info.SetpackageName(user.packageName());
+        info.SetversionCode(user.VersionCode());
+        info.SetversionName(user.VersionName());
+        const QString output = parser.isSet(outputOption)
+            ? parser.value(outputOption)
+            : applicationsFolder() + cleanFileName(fileTitle(project)) + QStringLiteral(".apk");
+        info.SetdestPath(QFileInfo(output).absoluteFilePath());
+
+        const QString package = publisher.PublishApplication(0, QString());
+        printLine(stdout, package);
+        return 0;
+    } catch (const TError &error) {
+        printLine(stderr, formatMessage(103, {error.text()}));
+        return 1;
+    }
+}

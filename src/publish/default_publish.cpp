@@ -1,0 +1,62 @@
+#include "default_publish.h"
+
+#include "app/error.h"
+#include "app/paths.h"
+#include "app/user_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+TTestKey readTestKey()
+{
+    const QString path = resourcesFolder() + QStringLiteral("test_key.ini");
+    if (!QFile::exists(path))
+        throw TError(QStringLiteral("The test key setting file %1 is missing.").arg(path));
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("TestKey"));
+    TTestKey key;
+    key.storeFile = resourcesFolder() + QStringLiteral("tavro.key");
+    key.alias = settings.value(QStringLiteral("Alias")).toString();
+    key.storePassword = settings.value(QStringLiteral("StorePassword")).toString();
+    key.keyPassword = settings.value(QStringLiteral("KeyPassword")).toString();
+    if (key.alias.isEmpty() || key.storePassword.isEmpty() || key.keyPassword.isEmpty())
+        throw TError(QStringLiteral("The test key setting file %1 is incomplete.").arg(path));
+    return key;
+}
+
+TDefaultPublish::TDefaultPublish(std::unique_ptr<TPublish> publisher, TPublishFinshedEvent onFinish)
+    : Fpublisher(std::move(publisher)), FOnPublishFinish(std::move(onFinish))
+{
+}
+
+QString TDefaultPublish::packageFile()
+{
+    return buildTempFolder() + QStringLiteral("temp_applicaiton_package.apk");
+}
+
+QString TDefaultPublish::publishApplication(const QString &deviceName, const TUser &user)
+{
+    FdeviceName = deviceName;
+    const QString package = packageFile();
+    QDir().mkpath(buildTempFolder());
+    QFile::remove(package);
+
+    const TTestKey key = readTestKey();
+    TPublishInfo &info = Fpublisher->publishInfo();
+    info.SetstoreFile(key.storeFile);
+    info.SetstorePassword(key.storePassword);
+    info.SetkeyName(key.alias);
+    info.SetkeyPassword(key.keyPassword);
+    info.SetappName(user.ApplicationName());
+    info.SetpackagePrefix(user.PackagePrefix());
+    info.SetpackageName(user.packageName());
+    info.SetversionCode(user.VersionCode());
+    info.SetversionName(user.VersionName());
+    info.SetdestPath(package);
+
+    Fpublisher->PublishApplication(0, QString());
+    if (FOnPublishFinish)
+        FOnPublishFinish(package, FdeviceName);
+    return package;
+}

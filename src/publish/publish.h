@@ -1,0 +1,49 @@
+#pragma once
+
+#include "document/image_info.h"
+#include "publish/app_resource.h"
+#include "publish/publish_info.h"
+
+#include <functional>
+#include <memory>
+
+// Progress texts of a build, one per call.
+using TPublishMessage = std::function<void(const QString &text)>;
+
+// The package builder: work folder from the template, manifest patching, the content
+// export, zipping, signing and alignment, clean-up. One object serves one build; it reads
+// the page list it is given and never changes it. Every failure raises TError.
+class TPublish
+{
+public:
+    TPublish(const TPageList *userData, TPublishMessage procMessage);
+    virtual ~TPublish();
+    TPublish(const TPublish &) = delete;
+    TPublish &operator=(const TPublish &) = delete;
+
+    TPublishInfo &publishInfo() { return *fPublishInfo; }
+    // Runs the whole build and returns the destination path.
+    QString PublishApplication(int appType, const QString &publishId);
+
+    // The steps, public so that they can be run and measured one by one.
+    virtual void InitAppSource(int appType);
+    QString prepareWorkFolder();
+    void manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId);
+    virtual void copyResources(const QString &appTempPath, const QString &publishId);
+    QString zipStep(const QString &workFolder, const QString &destPath);
+    void signStep(const QString &package);
+
+    // 0, or the system's error code; raises message 70 when source is missing.
+    int copyFile(const QString &source, const QString &dest);
+    bool convertImage(const QString &source, const QString &dest);
+
+    TAppResource *appResource() const { return FappResource.get(); }
+
+protected:
+    void reportMessage(const QString &text) const;
+
+    std::unique_ptr<TPublishInfo> fPublishInfo;
+    TPublishMessage FOnPublishMessage;
+    const TPageList *FuserData;
+    std::unique_ptr<TAppResource> FappResource;
+};

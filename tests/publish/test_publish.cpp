@@ -1,0 +1,470 @@
+#include "app/app_utils.h"
+#include "app/error.h"
+#include "app/language.h"
+#include "app/paths.h"
+#include "app/user_config.h"
+#include "app/xml_helper.h"
+#include "document/item_info.h"
+#include "publish/app_resource.h"
+#include "publish/default_publish.h"
+#include "publish/showcase_publish.h"
+#include "publish/string_map.h"
+#include "tools/find_jre.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+void makePicture(const QString &path, QColor color)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(color);
+    QVERIFY(image.save(path, "PNG"));
+}
+
+QStringList workFolders()
+{
+    return QDir(buildTempFolder()).entryList({QStringLiteral("ShowCase*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+struct ZipEntry
+{
+    QString name;
+    int method;
+};
+
+QList<ZipEntry> zipEntries(const QString &path)
+{
+    QList<ZipEntry> entries;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        entries.append({QString::fromUtf8(stat.name), int(stat.comp_method)});
+    }
+    zip_close(archive);
+    return entries;
+}
+
+} // namespace
+
+class TestPublish : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TUser> m_user;
+
+    TPageList sharingShowcase();
+
+private slots:
+    void initTestCase();
+    void init();
+    void stringMap();
+    void colours_data();
+    void colours();
+    void workFolderNames();
+    void copyResources();
+    void exportNamingAndSharing();
+    void exportFailures();
+    void manifestVersionCode();
+    void fullBuild();
+    void exportFailureLeavesWorkFolder();
+    void headlessDemoBuild();
+};
+
+void TestPublish::initTestCase()
+{
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    loadDefaultMessageTable();
+    findJre();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestPublish::init()
+{
+    m_user = std::make_unique<TUser>(m_dir.filePath(QStringLiteral("UserConfig")));
+}
+
+void TestPublish::stringMap()
+{
+    TStringMap map;
+    map.Put(QStringLiteral("a"), QStringLiteral("1"));
+    map.Put(QStringLiteral("b"), QString());
+    map.Put(QStringLiteral("A"), QStringLiteral("2"));
+    map.Put(QStringLiteral("a"), QStringLiteral("3"));
+    QCOMPARE(map.Get(QStringLiteral("a")), QStringLiteral("3"));
+    QCOMPARE(map.Get(QStringLiteral("A")), QStringLiteral("2"));
+    QVERIFY(!map.Exists(QStringLiteral("b")));
+    QCOMPARE(map.Keys(), (QStringList{"a", "A"}));
+    map.Clear();
+    QVERIFY(map.Keys().isEmpty());
+}
+
+void TestPublish::colours_data()
+{
+    QTest::addColumn<qint32>("windows");
+    QTest::addColumn<qint32>("android");
+    QTest::newRow("black") << qint32(0) << qint32(-16777216);
+    QTest::newRow("white") << qint32(0xFFFFFF) << qint32(-1);
+    QTest::newRow("red") << qint32(0x0000FF) << qint32(-65536);
+    QTest::newRow("blue, top byte ignored") << qint32(0x7FFF0000) << qint32(0xFF0000FFu);
+    QTest::newRow("default background") << qint32(0x80FFFF) << qint32(0xFFFFFF80u);
+}
+
+void TestPublish::colours()
+{
+    QFETCH(qint32, windows);
+    QFETCH(qint32, android);
+    QCOMPARE(androidColor(windows), android);
+}
+
+void TestPublish::workFolderNames()
+{
+    TShowcaseResource resource;
+    QCOMPARE(resource.getRootPath(), showcaseTemplateFolder());
+    const QRegularExpression pattern(QStringLiteral("^ShowCase[1-8]{10}$"));
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(pattern.match(resource.ApplicationFolder()).hasMatch());
+}
+
+void TestPublish::copyResources()
+{
+    // A copy of the template with a .svn folder, and without its code file.
+    QTemporaryDir app;
+    QVERIFY(copyFolder(QStringLiteral(QM_APP_DIR "/Resources"), app.filePath(QStringLiteral("Resources"))));
+    const QString root = app.filePath(QStringLiteral("Resources/ShowCase/"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("assets/.svn")));
+    setApplicationFolder(app.path());
+    TShowcaseResource resource;
+    QTemporaryDir work;
+    const QString dest = work.path() + u'/';
+    QVERIFY(resource.CopyResources(dest));
+    QVERIFY(QFileInfo::exists(dest + QStringLiteral("resources.arsc")));
+    QVERIFY(QFileInfo::exists(dest + QStringLiteral("res/drawable/icon.png")));
+    QVERIFY(!QFileInfo::exists(dest + QStringLiteral("assets/.svn")));
+    QVERIFY(!QFileInfo::exists(dest + QStringLiteral("AndroidManifest.xml")));
+    QVERIFY(!QFileInfo::exists(dest + QStringLiteral("assembly-descriptor.xml")));
+    QFile dex(dest + QStringLiteral("classes.dex"));
+    QVERIFY(dex.open(QIODevice::ReadOnly));
+    QVERIFY(dex.read(4) == "dex\n");
+
+    // An empty code file deciphers to an empty file.
+    QFile empty(work.filePath(QStringLiteral("empty.bin")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(resource.decryptFile(empty.fileName(), work.filePath(QStringLiteral("out.dex"))));
+    QCOMPARE(QFileInfo(work.filePath(QStringLiteral("out.dex"))).size(), 0);
+    QVERIFY(!resource.decryptFile(work.filePath(QStringLiteral("missing")), work.filePath(QStringLiteral("x"))));
+
+    QVERIFY(QFile::remove(root + QStringLiteral("classes_reg.dex")));
+    QTemporaryDir second;
+    QVERIFY(!resource.CopyResources(second.path() + u'/'));
+    QVERIFY(QFileInfo::exists(second.filePath(QStringLiteral("resources.arsc"))));
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+}
+
+TPageList TestPublish::sharingShowcase()
+{
+    const QString shared = m_dir.filePath(QStringLiteral("shared.png"));
+    const QString upper = m_dir.filePath(QStringLiteral("Photo.PNG"));
+    makePicture(shared, Qt::red);
+    makePicture(upper, Qt::green);
+    makePicture(m_dir.filePath(QStringLiteral("b.jpg")), Qt::blue);
+    makePicture(m_dir.filePath(QStringLiteral("c.gif")), Qt::yellow);
+
+    TPageList pages;
+    for (int p = 0; p < 3; ++p)
+        pages.push_back(std::make_unique<TImageInfo>(p));
+    pages[0]->SetbackgroundType(bt_Image);
+    pages[0]->SetbackgroundFile(shared);
+    pages[2]->SetbackgroundType(bt_Image);
+    pages[2]->SetbackgroundFile(shared);
+    pages[1]->SetbackgroundColor(0x0000FF);
+
+    TItemInfoList &items = pages[1]->itemInfoList();
+    auto text = createItemInfo(it_Text);
+    text->Setleft(10.5);
+    text->Settop(11.5);
+    itemCast<TTextItemInfo>(text.get())->Settext(QStringLiteral("Tom & <b>Jerry</b> ]]> end"));
+    items.Add(std::move(text));
+    auto image = createItemInfo(it_Image);
+    itemCast<TImageItemInfo>(image.get())->Setimage(upper);
+    items.Add(std::move(image));
+    auto missing = createItemInfo(it_Image);
+    itemCast<TImageItemInfo>(missing.get())->Setimage(m_dir.filePath(QStringLiteral("gone.png")));
+    items.Add(std::move(missing));
+    auto button = createItemInfo(it_Button);
+    itemCast<TButtonItemInfo>(button.get())->SetdefaultImage(QString());
+    itemCast<TButtonItemInfo>(button.get())->SetclickedImage(shared);
+    items.Add(std::move(button));
+    auto list = createItemInfo(it_ImageList);
+    auto *imageList = itemCast<TImageListItemInfo>(list.get());
+    imageList->Setbackground(QString());
+    imageList->add(upper);
+    imageList->add(m_dir.filePath(QStringLiteral("b.jpg")));
+    imageList->add(m_dir.filePath(QStringLiteral("c.gif")));
+    imageList->Setassociate(1);
+    items.Add(std::move(list));
+    auto toolbar = createItemInfo(it_Toolbar);
+    itemCast<TToolbarItemInfo>(toolbar.get())->SetbackgroundImage(shared);
+    items.Add(std::move(toolbar));
+    return pages;
+}
+
+void TestPublish::exportNamingAndSharing()
+{
+    const TPageList pages = sharingShowcase();
+    const QString buttonImageBefore = itemCast<TButtonItemInfo>(pages[1]->itemInfoList().item(3))->clickedImage();
+    QStringList progress;
+    TShowcasePublish publisher(&pages, m_user.get(), [&](const QString &text) { progress.append(text); });
+    QTemporaryDir work;
+    publisher.copyResources(work.path(), QString());
+
+    const QString assets = work.filePath(QStringLiteral("assets/"));
+    QStringList files = QDir(assets).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{"embedded_image2_2.PNG", "embedded_image_file2_5_2.jpg",
+                                 "embedded_image_file2_5_3.gif", "image1.png", "showcase.xml"}));
+    QCOMPARE(progress.size(), 4);
+    QCOMPARE(progress.first(), formatMessage(124, {m_dir.filePath(QStringLiteral("shared.png"))}));
+    // The document itself is unchanged.
+    QCOMPARE(itemCast<TButtonItemInfo>(pages[1]->itemInfoList().item(3))->clickedImage(), buttonImageBefore);
+    QCOMPARE(pages[0]->backgroundFile(), m_dir.filePath(QStringLiteral("shared.png")));
+
+    TXmlHelper xml(assets + QStringLiteral("showcase.xml"), xhm_read_file);
+    const QDomElement application = xml.getChild(xml.getChildOfRoot(QStringLiteral("Config"), 0), QStringLiteral("Application"), 0);
+    QCOMPARE(application.attribute(QStringLiteral("pageWidth")), QStringLiteral("1280"));
+    QCOMPARE(application.attribute(QStringLiteral("backgroundMusic")), QString());
+    const QDomElement pagesNode = xml.getChildOfRoot(QStringLiteral("Pages"), 0);
+    QCOMPARE(TXmlHelper::ChildCount(pagesNode, QStringLiteral("Page")), 3);
+    const QDomElement page2 = TXmlHelper::getChild(pagesNode, QStringLiteral("Page"), 1);
+    const QDomElement page3 = TXmlHelper::getChild(pagesNode, QStringLiteral("Page"), 2);
+    QCOMPARE(page3.attribute(QStringLiteral("backgroundFile")), QStringLiteral("image1.png"));
+    QCOMPARE(page2.attribute(QStringLiteral("backgroundColor")), QStringLiteral("-65536"));
+    QStringList pageAttributes;
+    for (int i = 0; i < page2.attributes().count(); ++i)
+        pageAttributes.append(page2.attributes().item(i).nodeName());
+    QCOMPARE(pageAttributes.size(), 4);
+
+    const QDomElement itemsNode = TXmlHelper::getChild(page2, QStringLiteral("Items"), 0);
+    const QDomElement text = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 0);
+    QCOMPARE(text.attribute(QStringLiteral("left")), QStringLiteral("10"));
+    QCOMPARE(text.attribute(QStringLiteral("top")), QStringLiteral("12"));
+    QCOMPARE(text.attribute(QStringLiteral("bold")), QStringLiteral("False"));
+    QCOMPARE(TXmlHelper::getValue(text), QStringLiteral("Tom & <b>Jerry</b> ]]> end"));
+    const QDomElement image = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 1);
+    QCOMPARE(TXmlHelper::getValue(image), QStringLiteral("embedded_image2_2.PNG"));
+    QVERIFY(!image.hasAttribute(QStringLiteral("imageName")));
+    const QDomElement missing = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 2);
+    QCOMPARE(TXmlHelper::getValue(missing), m_dir.filePath(QStringLiteral("gone.png")));
+    const QDomElement button = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 3);
+    QCOMPARE(button.attribute(QStringLiteral("defaultImage")), QString());
+    QCOMPARE(button.attribute(QStringLiteral("clickedImage")), m_dir.filePath(QStringLiteral("shared.png")));
+    const QDomElement list = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 4);
+    const QDomElement images = TXmlHelper::getChild(list, QStringLiteral("Images"), 0);
+    QCOMPARE(TXmlHelper::ChildCount(images, QStringLiteral("Image")), 3);
+    // The first entry is the same file as the image item's: shared, not copied again.
+    QCOMPARE(TXmlHelper::getValueOfChild(images, QStringLiteral("Image"), 0), QStringLiteral("embedded_image2_2.PNG"));
+    QCOMPARE(TXmlHelper::getValueOfChild(images, QStringLiteral("Image"), 1), QStringLiteral("embedded_image_file2_5_2.jpg"));
+    QCOMPARE(list.attribute(QStringLiteral("associate")), QStringLiteral("1"));
+    const QDomElement toolbar = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 5);
+    QCOMPARE(toolbar.attribute(QStringLiteral("background")), QStringLiteral("image1.png"));
+    QCOMPARE(toolbar.attribute(QStringLiteral("itemType")), QStringLiteral("8"));
+}
+
+void TestPublish::exportFailures()
+{
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    pages[0]->SetbackgroundType(bt_Image);
+    const QString missing = m_dir.filePath(QStringLiteral("no-background.png"));
+    pages[0]->SetbackgroundFile(missing);
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    QTemporaryDir work;
+    try {
+        publisher.copyResources(work.path(), QString());
+        QFAIL("a missing page background must stop the export");
+    } catch (const TError &error) {
+        QCOMPARE(error.text(), formatMessage(70, {missing}));
+    }
+
+    // Music and icon: music copied as "background" + extension, icon converted to PNG.
+    pages[0]->SetbackgroundType(bt_Color);
+    const QString music = m_dir.filePath(QStringLiteral("song.OGG"));
+    QFile musicFile(music);
+    QVERIFY(musicFile.open(QIODevice::WriteOnly));
+    musicFile.write("OggS");
+    musicFile.close();
+    makePicture(m_dir.filePath(QStringLiteral("icon.jpg")), Qt::magenta);
+    m_user->SetbackgroundMusic(music);
+    m_user->SetapplicationIcon(m_dir.filePath(QStringLiteral("icon.jpg")));
+    publisher.copyResources(work.path(), QString());
+    QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("assets/background.OGG"))));
+    QCOMPARE(publisher.backgroundMusic(), QStringLiteral("background.OGG"));
+    QImageReader icon(work.filePath(QStringLiteral("res/drawable/icon.png")));
+    QCOMPARE(icon.format(), QByteArray("png"));
+}
+
+void TestPublish::manifestVersionCode()
+{
+    const QString templateManifest = showcaseTemplateFolder() + QStringLiteral("AndroidManifest.xml");
+    QFile original(templateManifest);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    TPageList pages;
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    publisher.InitAppSource(0);
+    publisher.publishInfo().SetversionCode(258);
+    publisher.publishInfo().SetpackagePrefix(QStringLiteral("com. tavro "));
+    publisher.publishInfo().SetpackageName(QStringLiteral("shop"));
+    publisher.publishInfo().SetappName(QStringLiteral("My \"best\"; shop"));
+    QTemporaryDir work;
+    publisher.manifestStep(showcaseTemplateFolder(), work.path() + u'/', QString());
+
+    QFile copy(buildTempFolder() + QStringLiteral("AndroidManifest.xml"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll().mid(1312, 4), QByteArray("\x02\x01\x00\x00", 4));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("AndroidManifest.xml"))));
+
+    // A template without a manifest stops with message 64.
+    try {
+        publisher.manifestStep(work.filePath(QStringLiteral("nowhere")), work.path() + u'/', QString());
+        QFAIL("a missing manifest must stop the build");
+    } catch (const TError &error) {
+        QCOMPARE(error.text(), message(64));
+    }
+}
+
+void TestPublish::fullBuild()
+{
+    const TPageList pages = sharingShowcase();
+    const int workFoldersBefore = int(workFolders().size());
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    const TTestKey key = readTestKey();
+    TPublishInfo &info = publisher.publishInfo();
+    info.SetstoreFile(key.storeFile);
+    info.SetkeyName(key.alias);
+    info.SetstorePassword(key.storePassword);
+    info.SetkeyPassword(key.keyPassword);
+    info.SetversionCode(258);
+    info.SetversionName(QStringLiteral("2.5 beta"));
+    info.SetpackagePrefix(QStringLiteral("com. tavro "));
+    info.SetpackageName(QStringLiteral("shop"));
+    info.SetappName(QStringLiteral("Ann's \"best\"; shop"));
+    const QString dest = m_dir.filePath(QStringLiteral("not/yet/My App.apk"));
+    info.SetdestPath(dest);
+
+    QCOMPARE(publisher.PublishApplication(0, QString()), dest);
+    QVERIFY(QFileInfo::exists(dest));
+    QCOMPARE(int(workFolders().size()), workFoldersBefore);
+
+    const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), dest});
+    QVERIFY2(badging.contains(QStringLiteral("package: name='com.tavro.shop' versionCode='258' versionName='2.5 beta'")),
+             qPrintable(badging));
+    QVERIFY2(badging.contains(QStringLiteral("application-label:'Ann's \\\"best\\\"; shop'")), qPrintable(badging));
+    QVERIFY(badging.contains(QStringLiteral("launchable-activity: name='com.tavro.showcase.main.ShowCaseActivity'")));
+
+    int code = -1;
+    const QString verify = run(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("-v"), dest}, &code);
+    QCOMPARE(code, 0);
+    for (const char *scheme : {"v1 scheme (JAR signing): true", "v2 scheme (APK Signature Scheme v2): true",
+                               "v3 scheme (APK Signature Scheme v3): true"}) {
+        QVERIFY2(verify.contains(QLatin1String(scheme)), qPrintable(verify));
+    }
+    run(QStringLiteral(QM_APP_DIR "/Tools/zipalign"), {QStringLiteral("-c"), QStringLiteral("4"), dest}, &code);
+    QCOMPARE(code, 0);
+
+    int assets = 0;
+    for (const ZipEntry &entry : zipEntries(dest)) {
+        if (entry.name.startsWith(QLatin1String("assets/")) || entry.name == QLatin1String("resources.arsc")) {
+            QVERIFY2(entry.method == ZIP_CM_STORE, qPrintable(entry.name));
+            ++assets;
+        }
+        if (entry.name == QLatin1String("classes.dex"))
+            QCOMPARE(entry.method, int(ZIP_CM_DEFLATE));
+    }
+    QVERIFY(assets > 5);
+}
+
+void TestPublish::exportFailureLeavesWorkFolder()
+{
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    pages[0]->SetbackgroundType(bt_Image);
+    pages[0]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
+    const QStringList before = workFolders();
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
+    QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
+    QStringList after = workFolders();
+    for (const QString &name : before)
+        after.removeOne(name);
+    QCOMPARE(after.size(), 1);
+    const QString left = buildTempFolder() + after.first() + u'/';
+    QVERIFY(QFileInfo::exists(left + QStringLiteral("classes.dex")));
+    QVERIFY(QFileInfo::exists(left + QStringLiteral("AndroidManifest.xml")));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.apk"))));
+    deleteFolder(left);
+}
+
+void TestPublish::headlessDemoBuild()
+{
+    const QString out = m_dir.filePath(QStringLiteral("demo.apk"));
+    QProcess process;
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"),
+                  {QStringLiteral("build"), QStringLiteral(QM_APP_DIR "/demo/demo.xml"), QStringLiteral("-o"), out});
+    QVERIFY(process.waitForFinished(180000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(errors));
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(), out);
+    QVERIFY(errors.contains(message(106)));
+
+    const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), out});
+    QVERIFY2(badging.contains(QStringLiteral("launchable-activity: name='com.tavro.showcase.main.ShowCaseActivity'")),
+             qPrintable(badging));
+    int code = -1;
+    run(QStringLiteral("apksigner"), {QStringLiteral("verify"), out}, &code);
+    QCOMPARE(code, 0);
+
+    // Every picture the demo uses is inside exactly once.
+    QStringList names;
+    for (const ZipEntry &entry : zipEntries(out))
+        names.append(entry.name);
+    QCOMPARE(names.removeDuplicates(), 0);
+    QVERIFY(names.contains(QStringLiteral("assets/showcase.xml")));
+
+    // A missing project fails with a reason and a non-zero status.
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), m_dir.filePath(QStringLiteral("none.xml"))});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(process.exitCode() != 0);
+    QVERIFY(!process.readAllStandardError().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPublish)
+#include "test_publish.moc"
