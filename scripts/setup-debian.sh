@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs every Debian 12 package the build, the program and the tests need.
+# Installs every Debian 12 package the build, the program and the tests need, and the npm
+# packages of the player tests.
 set -e
+cd "$(dirname "$0")/.."
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 $SUDO apt-get update -qq
@@ -10,4 +12,9 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     openjdk-17-jdk-headless \
     libsmali-java aapt android-framework-res zipalign apksigner adb dexdump \
     fonts-noto-core fonts-noto-mono fonts-open-sans \
-    chromium nodejs npm xvfb xauth zip unzip
+    chromium nodejs xvfb xauth zip unzip
+# Debian's npm conflicts with a Node.js that brings its own; install it only when missing.
+if ! command -v npm >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends npm
+fi
+npm ci --prefix tests/player --no-audit --no-fund
