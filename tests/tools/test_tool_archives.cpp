@@ -24,6 +24,8 @@ class TestToolArchives : public QObject
 private slots:
     void initTestCase();
     void keyStoreHoldsItsKey();
+    void distinguishedNames_data();
+    void distinguishedNames();
     void passwords_data();
     void passwords();
     void createKeyRefusals();
@@ -224,6 +226,34 @@ void TestToolArchives::keyStoreHoldsItsKey()
              qPrintable(listing));
     QVERIFY(listing.contains(QStringLiteral("Subject Public Key Algorithm: 2048-bit RSA key")));
     QVERIFY(listing.contains(QStringLiteral("Keystore type: PKCS12")));
+}
+
+void TestToolArchives::distinguishedNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("empty parts with one blank") << QStringLiteral("CN = Quillmere test key OU = O = Quillmere L = ST = C = ")
+                                                << QStringLiteral("CN=Quillmere test key, O=Quillmere");
+    QTest::newRow("all parts empty") << distinguishedNameText(QString(), QString(), QString(), QString(), QString(), QString())
+                                     << QStringLiteral("CN=Unknown");
+    QTest::newRow("special characters")
+        << distinguishedNameText(QStringLiteral("a+b;c<d>"), QStringLiteral("#x"), QStringLiteral("y=z"),
+                                 QStringLiteral("z"), QStringLiteral("w"), QStringLiteral("DE"))
+        << QStringLiteral("CN=\"a+b;c<d>\", OU=\"#x\", O=\"y=z\", L=z, ST=w, C=DE");
+    QTest::newRow("ordinary name") << QStringLiteral("CN=Plain, O=Standard") << QStringLiteral("CN=Plain, O=Standard");
+}
+
+void TestToolArchives::distinguishedNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, owner);
+    const QString store = makeFolder(QStringLiteral("names")) + QTest::currentDataTag() + QStringLiteral(".key");
+    const QString output = runTool(keyStoreCreateCommand(store, QStringLiteral("k"), 30, m_password, text));
+    QVERIFY2(!output.contains(QStringLiteral("Exception")), qPrintable(output));
+    const QString listing = runCommand(applicationFolder() + QStringLiteral("jre/bin/keytool"),
+                                       {QStringLiteral("-list"), QStringLiteral("-v"), QStringLiteral("-keystore"),
+                                        store, QStringLiteral("-storepass"), m_password});
+    QVERIFY2(listing.contains(QStringLiteral("Owner: ") + owner + u'\n'), qPrintable(listing));
 }
 
 void TestToolArchives::passwords_data()

@@ -8,14 +8,17 @@ import javax.security.auth.x500.X500Principal;
 
 /**
  * Turns the distinguished-name text of the key store dialog into an X.500 name.
- * The dialog writes "CN = a OU = b O = c L = d ST = e C = f " (labels without commas,
- * empty parts kept); empty parts are left out of the name. Any other text is read as an
+ * The dialog writes "CN = a OU = b O = c L = d ST = e C = f " (labels in this order, no
+ * commas, empty parts kept); empty parts are left out of the name. Any other text is read as an
  * ordinary distinguished name ("CN=a, O=c").
  */
 final class DistinguishedName {
     private static final String[] LABELS = {"CN", "OU", "O", "L", "ST", "C"};
+    // Blanks around the labels are optional, so "OU = O = x" (an empty part written with one
+    // blank) reads like "OU =  O = x".
     private static final Pattern LABEL_FORM = Pattern.compile(
-            "^\\s*CN = (.*?) OU = (.*?) O = (.*?) L = (.*?) ST = (.*?) C = (.*?) ?$", Pattern.DOTALL);
+            "^\\s*CN\\s*=(.*?)\\s*\\bOU\\s*=(.*?)\\s*\\bO\\s*=(.*?)\\s*\\bL\\s*=(.*?)"
+            + "\\s*\\bST\\s*=(.*?)\\s*\\bC\\s*=(.*?)\\s*$", Pattern.DOTALL);
 
     private DistinguishedName() {
     }
