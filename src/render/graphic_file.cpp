@@ -2,8 +2,11 @@
 
 #include "app/error.h"
 
+#include <QCache>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 
 namespace {
 
@@ -18,6 +21,45 @@ constexpr GraphicExtension kGraphicExtensions[] = {
     {".bmp", "bmp"},  {".BMP", "bmp"},  {".png", "png"},   {".PNG", "png"},   {".gif", "gif"},
     {".GIF", "gif"},  {".jpg", "jpeg"}, {".JPG", "jpeg"},  {".jpeg", "jpeg"}, {".JPEG", "jpeg"},
 };
+
+// Decoded pictures by file, so that re-rendering a page decodes each file only once. An
+// entry counts only while the file keeps its size and modification time.
+struct DecodedPicture
+{
+    QImage image;
+    qint64 fileSize;
+    QDateTime modified;
+};
+
+constexpr int kDecodedCacheKilobytes = 128 * 1024;
+
+QCache<QString, DecodedPicture> &decodedPictures()
+{
+    static QCache<QString, DecodedPicture> cache(kDecodedCacheKilobytes);
+    return cache;
+}
+
+QMutex &decodedPicturesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QImage decodeGraphicFile(const QString &path, const QByteArray &format)
+{
+    // The extension picks the decoder; a file whose content is of another supported kind
+    // still opens, as the player decodes by content too.
+    QImageReader reader(path, format);
+    QImage image = reader.read();
+    if (image.isNull() && !format.isEmpty()) {
+        throw TError(QStringLiteral("Cannot read the picture %1: %2")
+                         .arg(path, reader.errorString()));
+    }
+    // Kept in the formats the painter draws fastest.
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
 
 } // namespace
 
@@ -47,13 +89,24 @@ bool isPresentGraphicFile(const QString &path)
 QImage loadGraphicFile(const QString &path)
 {
     const QByteArray format = graphicFormatForExtension(graphicFileExtension(path));
-    // The extension picks the decoder; a file whose content is of another supported kind
-    // still opens, as the player decodes by content too.
-    QImageReader reader(path, format);
-    QImage image = reader.read();
-    if (image.isNull() && !format.isEmpty()) {
-        throw TError(QStringLiteral("Cannot read the picture %1: %2")
-                         .arg(path, reader.errorString()));
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return decodeGraphicFile(path, format);
+
+    const QString key = info.absoluteFilePath();
+    const qint64 fileSize = info.size();
+    const QDateTime modified = info.lastModified();
+    {
+        QMutexLocker locker(&decodedPicturesMutex());
+        const DecodedPicture *cached = decodedPictures().object(key);
+        if (cached && cached->fileSize == fileSize && cached->modified == modified)
+            return cached->image;
+    }
+    QImage image = decodeGraphicFile(path, format);
+    if (!image.isNull()) {
+        QMutexLocker locker(&decodedPicturesMutex());
+        decodedPictures().insert(key, new DecodedPicture{image, fileSize, modified},
+                                 int(qMin<qsizetype>(image.sizeInBytes() / 1024 + 1, kDecodedCacheKilobytes + 1)));
     }
     return image;
 }

@@ -13,14 +13,14 @@
 QRgb rgbFromWindowsColor(qint32 color);
 inline QColor colorFromWindowsColor(qint32 color) { return QColor(rgbFromWindowsColor(color)); }
 
-// A white drawing surface of width x height; raises TError when it cannot be allocated.
-// Callers handle sizes below 1 first (emptyItemPicture).
-QImage createDrawingSurface(int width, int height);
+// A drawing surface of width x height (RGB32), white unless told; raises TError when it
+// cannot be allocated. Callers handle sizes below 1 first (emptyItemPicture).
+QImage createDrawingSurface(int width, int height, QRgb color = qRgb(255, 255, 255));
 
 // The picture for a width or height below 1: one fully transparent pixel.
 QImage emptyItemPicture();
 
-// Turns a finished surface into the picture: every pixel whose RGB equals the transparent
+// Turns a finished RGB32 surface into the picture, in place: every pixel whose RGB equals the transparent
 // colour becomes fully transparent (no colour: fully opaque).
 QImage finishItemPicture(QImage surface, std::optional<QRgb> transparentColor);
 

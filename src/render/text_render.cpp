@@ -40,13 +40,13 @@ QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
 {
     if (width < 1 || height < 1)
         return emptyItemPicture();
-    QImage surface = createDrawingSurface(width, height);
-
     const bool whiteText = style.fontColor == kWindowsWhite;
+    QRgb background = qRgb(255, 255, 255);
     if (style.fillBackground)
-        surface.fill(rgbFromWindowsColor(style.backgroundColor));
+        background = rgbFromWindowsColor(style.backgroundColor);
     else if (whiteText)
-        surface.fill(Qt::black);
+        background = qRgb(0, 0, 0);
+    QImage surface = createDrawingSurface(width, height, background);
 
     if (!style.text.isEmpty()) {
         QFont font = itemFont(style.fontType, style.fontSize);

@@ -152,6 +152,7 @@ private slots:
     void extensionTable();
     void loadGraphicFileByContent();
     void undecodableFileRaises();
+    void changedFileIsDecodedAgain();
 };
 
 void TestRender::initTestCase()
@@ -435,7 +436,7 @@ void TestRender::buttonImageLosesBottomLeftColor()
     painter.end();
 
     TButtonItemInfo button;
-    button.SetdefaultImage(saveImage(u"button.png"_s, image));
+    button.SetdefaultImage(saveImage(QLatin1String(QTest::currentDataTag()) + u".png"_s, image));
     const QImage picture = drawButton(button, 20, 10);
     VERIFY_TRANSPARENT_COLOR(picture, std::optional<QRgb>(corner));
     QCOMPARE(countPixels(picture, corner, 0), 25 + 16);
@@ -629,6 +630,21 @@ void TestRender::undecodableFileRaises()
     TImageListItemInfo list;
     list.add(bad);
     QVERIFY_THROWS_EXCEPTION(TError, drawImageList(list, 20, 10));
+}
+
+void TestRender::changedFileIsDecodedAgain()
+{
+    const QString path = saveImage(u"changing.png"_s, solidImage(4, 4, qRgb(255, 0, 0)));
+    QCOMPARE(loadGraphicFile(path).pixel(1, 1), qRgb(255, 0, 0));
+    saveImage(u"changing.png"_s, solidImage(4, 4, qRgb(0, 0, 255)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(loadGraphicFile(path).pixel(1, 1), qRgb(0, 0, 255));
+    // Gone: a missing file with a picture extension cannot be read.
+    QVERIFY(QFile::remove(path));
+    QVERIFY_THROWS_EXCEPTION(TError, loadGraphicFile(path));
 }
 
 QTEST_MAIN(TestRender)
