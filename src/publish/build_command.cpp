@@ -100,22 +100,13 @@ int runBuildCommand(const QStringList &arguments)
         TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
         TPublishInfo &info = publisher.publishInfo();
         if (parser.isSet(keystoreOption)) {
-            info.SetstoreFile(QFileInfo(parser.value(keystoreOption)).absoluteFilePath());
-            info.SetkeyName(parser.value(aliasOption));
-            info.SetstorePassword(readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: ")));
-            info.SetkeyPassword(readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: ")));
+            applySigningKey(info, {QFileInfo(parser.value(keystoreOption)).absoluteFilePath(), parser.value(aliasOption),
+                                   readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: ")),
+                                   readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: "))});
         } else {
-            const TTestKey key = readTestKey();
-            info.SetstoreFile(key.storeFile);
-            info.SetkeyName(key.alias);
-            info.SetstorePassword(key.storePassword);
-            info.SetkeyPassword(key.keyPassword);
+            applySigningKey(info, readTestKey());
         }
-        info.SetappName(user.ApplicationName());
-        info.SetpackagePrefix(user.PackagePrefix());
-        info.SetpackageName(user.packageName());
-        info.SetversionCode(user.VersionCode());
-        info.SetversionName(user.VersionName());
+        applyShowcaseSettings(info, user);
         const QString output = parser.isSet(outputOption)
             ? parser.value(outputOption)
             : applicationsFolder() + cleanFileName(fileTitle(project)) + QStringLiteral(".apk");

@@ -25,6 +25,23 @@ TTestKey readTestKey()
     return key;
 }
 
+void applySigningKey(TPublishInfo &info, const TTestKey &key)
+{
+    info.SetstoreFile(key.storeFile);
+    info.SetkeyName(key.alias);
+    info.SetstorePassword(key.storePassword);
+    info.SetkeyPassword(key.keyPassword);
+}
+
+void applyShowcaseSettings(TPublishInfo &info, const TUser &user)
+{
+    info.SetappName(user.ApplicationName());
+    info.SetpackagePrefix(user.PackagePrefix());
+    info.SetpackageName(user.packageName());
+    info.SetversionCode(user.VersionCode());
+    info.SetversionName(user.VersionName());
+}
+
 TDefaultPublish::TDefaultPublish(std::unique_ptr<TPublish> publisher, TPublishFinshedEvent onFinish)
     : Fpublisher(std::move(publisher)), FOnPublishFinish(std::move(onFinish))
 {
@@ -42,17 +59,9 @@ QString TDefaultPublish::publishApplication(const QString &deviceName, const TUs
     QDir().mkpath(buildTempFolder());
     QFile::remove(package);
 
-    const TTestKey key = readTestKey();
     TPublishInfo &info = Fpublisher->publishInfo();
-    info.SetstoreFile(key.storeFile);
-    info.SetstorePassword(key.storePassword);
-    info.SetkeyName(key.alias);
-    info.SetkeyPassword(key.keyPassword);
-    info.SetappName(user.ApplicationName());
-    info.SetpackagePrefix(user.PackagePrefix());
-    info.SetpackageName(user.packageName());
-    info.SetversionCode(user.VersionCode());
-    info.SetversionName(user.VersionName());
+    applySigningKey(info, readTestKey());
+    applyShowcaseSettings(info, user);
     info.SetdestPath(package);
 
     Fpublisher->PublishApplication(0, QString());

@@ -21,6 +21,11 @@ struct TTestKey
 // Raises TError when the setting file is missing or incomplete.
 TTestKey readTestKey();
 
+// Signing key parameters of a build.
+void applySigningKey(TPublishInfo &info, const TTestKey &key);
+// The showcase's own parameters (name, package, version) from the settings.
+void applyShowcaseSettings(TPublishInfo &info, const TUser &user);
+
 // The one-click test build: the package builder with the built-in key store and a fixed
 // package file in the build temp folder. Owns the builder.
 class TDefaultPublish

@@ -366,12 +366,8 @@ void TestPublish::fullBuild()
     const TPageList pages = sharingShowcase();
     const int workFoldersBefore = int(workFolders().size());
     TShowcasePublish publisher(&pages, m_user.get(), {});
-    const TTestKey key = readTestKey();
     TPublishInfo &info = publisher.publishInfo();
-    info.SetstoreFile(key.storeFile);
-    info.SetkeyName(key.alias);
-    info.SetstorePassword(key.storePassword);
-    info.SetkeyPassword(key.keyPassword);
+    applySigningKey(info, readTestKey());
     info.SetversionCode(258);
     info.SetversionName(QStringLiteral("2.5 beta"));
     info.SetpackagePrefix(QStringLiteral("com. tavro "));

@@ -1,0 +1,144 @@
+// Times each step of a package build: the demo showcase, and a generated showcase of 50
+// pages with 100 distinct pictures of about 200 KB. Prints one line per step.
+#include "app/app_utils.h"
+#include "app/language.h"
+#include "app/paths.h"
+#include "app/user_config.h"
+#include "document/item_info.h"
+#include "document/project_file.h"
+#include "publish/apk_signature.h"
+#include "publish/default_publish.h"
+#include "publish/showcase_publish.h"
+#include "tools/command_runner.h"
+#include "tools/external_tools.h"
+#include "tools/find_jre.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+qint64 folderBytes(const QString &folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+void buildAndTime(const char *title, const TPageList &pages, TUser &user, const QString &dest)
+{
+    std::printf("\n%s\n", title);
+    TShowcasePublish publisher(&pages, &user, {});
+    const TTestKey key = readTestKey();
+    TPublishInfo &info = publisher.publishInfo();
+    applySigningKey(info, key);
+    applyShowcaseSettings(info, user);
+    info.SetpackageName(QStringLiteral("bench"));
+    info.SetdestPath(dest);
+
+    double total = 0;
+    auto step = [&](const char *name, const std::function<void()> &work, const std::function<qint64()> &bytes) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        total += ms;
+        std::printf("  %-16s %9.1f ms  %9.1f MB\n", name, ms, bytes() / 1e6);
+    };
+    QString work;
+    QString package;
+    step("template copy", [&] { publisher.InitAppSource(0); work = publisher.prepareWorkFolder(); },
+         [&] { return folderBytes(work); });
+    step("manifest", [&] { publisher.manifestStep(publisher.appResource()->getRootPath(), work, QString()); },
+         [&] { return QFileInfo(work + QStringLiteral("AndroidManifest.xml")).size(); });
+    step("export", [&] { publisher.copyResources(work, QString()); },
+         [&] { return folderBytes(work + QStringLiteral("assets")); });
+    step("zip", [&] { package = publisher.zipStep(work, dest); }, [&] { return QFileInfo(package).size(); });
+    step("sign (JAR)", [&] { runCommand(signCommand(key.storeFile, key.storePassword, key.keyPassword, package, key.alias), toolsFolder()); },
+         [&] { return QFileInfo(package).size(); });
+    step("align", [&] { runCommand(alignCommand(toolsFolder(), package, dest), toolsFolder()); },
+         [&] { return QFileInfo(dest).size(); });
+    step("sign (v2, v3)", [&] { addApkSignatureSchemes(dest, key.storeFile, key.storePassword, key.alias, key.keyPassword); },
+         [&] { return QFileInfo(dest).size(); });
+    deleteFolder(work);
+    std::printf("  %-16s %9.1f ms\n", "total", total);
+}
+
+// Noise compresses badly, so a 300 x 300 JPEG of it weighs about 200 KB.
+QString makePicture(const QString &folder, int n)
+{
+    QImage image(300, 300, QImage::Format_RGB32);
+    auto *random = QRandomGenerator::global();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random->generate() | 0xFF000000u;
+    }
+    const QString path = folder + QStringLiteral("/picture%1.jpg").arg(n);
+    image.save(path, "JPEG", 90);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    loadDefaultMessageTable();
+    findJre();
+    QTemporaryDir out;
+
+    {
+        TUser user(out.filePath(QStringLiteral("demo-settings")));
+        TPageList pages;
+        QString reason;
+        if (!loadProject(demoProjectFile(), pages, user, &reason)) {
+            std::fprintf(stderr, "Cannot load the demo: %s\n", qPrintable(reason));
+            return 1;
+        }
+        buildAndTime("Demo showcase", pages, user, out.filePath(QStringLiteral("demo.apk")));
+    }
+
+    {
+        QStringList pictures;
+        qint64 bytes = 0;
+        for (int i = 0; i < 100; ++i) {
+            pictures.append(makePicture(out.path(), i));
+            bytes += QFileInfo(pictures.last()).size();
+        }
+        TUser user(out.filePath(QStringLiteral("generated-settings")));
+        TPageList pages;
+        for (int p = 0; p < 50; ++p) {
+            auto page = std::make_unique<TImageInfo>(p);
+            page->SetbackgroundType(bt_Image);
+            page->SetbackgroundFile(pictures.at(p * 2));
+            auto image = createItemInfo(it_Image);
+            itemCast<TImageItemInfo>(image.get())->Setimage(pictures.at(p * 2 + 1));
+            page->itemInfoList().Add(std::move(image));
+            auto list = createItemInfo(it_ImageList);
+            for (int j = 0; j < 4; ++j)
+                itemCast<TImageListItemInfo>(list.get())->add(pictures.at((p * 2 + j) % 100));
+            page->itemInfoList().Add(std::move(list));
+            auto text = createItemInfo(it_Text);
+            page->itemInfoList().Add(std::move(text));
+            pages.push_back(std::move(page));
+        }
+        char title[96];
+        std::snprintf(title, sizeof title, "Generated showcase: 50 pages, 100 pictures, %.1f MB", bytes / 1e6);
+        buildAndTime(title, pages, user, out.filePath(QStringLiteral("generated.apk")));
+    }
+    return 0;
+}
