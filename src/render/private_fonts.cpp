@@ -32,15 +32,6 @@ QList<int> &registeredFontIds()
 
 } // namespace
 
-QString privateFontSubstitute(const QString &droidFamily)
-{
-    for (const FontSubstitute &entry : kSubstitutes) {
-        if (fontFamilyForType(entry.fontType) == droidFamily)
-            return QString::fromLatin1(entry.shippedFamily);
-    }
-    return QString();
-}
-
 void registerPrivateFonts()
 {
     for (const FontSubstitute &entry : kSubstitutes) {

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QString>
-
 // The fonts shipped in fonts/ of the application folder, registered for the run so that
 // the three "Droid" families of text and button items never fall back to a random font.
 // Called once at start-up before the main window exists, and once at the end.
 
 void registerPrivateFonts();
 void unregisterPrivateFonts();
-
-// The shipped family that stands in for a "Droid" family ("Droid Serif" -> "Noto Serif").
-QString privateFontSubstitute(const QString &droidFamily);
