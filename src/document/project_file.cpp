@@ -6,8 +6,10 @@
 #include "app/user_config.h"
 #include "app/xml_helper.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +276,31 @@ QString storedFileName(const QString &path)
             return path.mid(i + 1);
     }
     return path;
+}
+
+// The DOM parser slows down with the square of the nesting depth (a file of 40000 nested
+// elements takes close to a minute). Project files are seven levels deep, so a file
+// nested far deeper is refused after a cheap streaming pass, before it is parsed.
+constexpr int kMaxNesting = 32;
+
+void checkNesting(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // the reader reports it
+    QXmlStreamReader reader(&file);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxNesting) {
+            throw LoadFailure{QStringLiteral("elements are nested more than %1 levels deep (line %2)")
+                                  .arg(kMaxNesting)
+                                  .arg(reader.lineNumber())};
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    // Malformed XML is left to the reader, which says where.
 }
 
 class ProjectReader
@@ -572,6 +599,7 @@ bool loadProject(const QString &path, TPageList &pages, TUser &user, QString *re
     const QString projectFolder = includeTrailingSeparator(QFileInfo(path).absolutePath());
     pages.clear();
     try {
+        checkNesting(path);
         TXmlHelper xml(path, xhm_read_file);
         const QDomElement root = xml.RootNode();
         ProjectReader reader(projectFolder, user);

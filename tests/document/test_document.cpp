@@ -860,6 +860,10 @@ void TestDocument::requiredAndLenientValues_data()
         << "backgroundColor" << "";
     QTest::newRow("no Config") << QByteArray("<Showcase><Pages/></Showcase>") << "Config" << "";
     QTest::newRow("not XML") << QByteArray("<Showcase><Config>") << "well-formed" << "";
+    QTest::newRow("nested too deep")
+        << QByteArray("<Showcase>" + QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000)
+                      + "</Showcase>")
+        << "nested more than 32 levels" << "";
     QTest::newRow("any root name, version code missing")
         << QByteArray(projectXml("").replace("Showcase>", "Other>").replace("<VersionCode><![CDATA[3]]></VersionCode>", ""))
         << "" << "version 1";
