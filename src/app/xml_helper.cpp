@@ -7,8 +7,100 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <exception>
+
+namespace {
+
+// QDomNode keeps its private pointer protected; a copy held by a subclass can read it,
+// which gives every node a key for the attribute order kept beside the document.
+class NodeKey : public QDomNode
+{
+public:
+    explicit NodeKey(const QDomNode &node) : QDomNode(node) {}
+    quintptr value() const { return quintptr(impl); }
+};
+
+QString escaped(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+        // Line breaks and tabs in attribute values would be normalised to blanks by a reader.
+        case u'\n': out += attribute ? QLatin1String("&#xa;") : QLatin1String("\n"); break;
+        case u'\r': out += QLatin1String("&#xd;"); break;
+        case u'\t': out += attribute ? QLatin1String("&#x9;") : QLatin1String("\t"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void writeNode(QString &out, const QDomNode &node, const QHash<quintptr, QStringList> &orders, int depth)
+{
+    if (node.isElement()) {
+        const QDomElement element = node.toElement();
+        out += QString(depth * 2, u' ');
+        out += u'<';
+        out += element.tagName();
+        auto writeAttribute = [&](const QString &name, const QString &value) {
+            out += u' ';
+            out += name;
+            out += QLatin1String("=\"");
+            out += escaped(value, true);
+            out += u'"';
+        };
+        const QStringList order = orders.value(NodeKey(element).value());
+        for (const QString &name : order) {
+            if (element.hasAttribute(name))
+                writeAttribute(name, element.attribute(name));
+        }
+        const QDomNamedNodeMap attributes = element.attributes();
+        if (attributes.count() > order.size()) {
+            for (int i = 0; i < attributes.count(); ++i) {
+                const QDomAttr attribute = attributes.item(i).toAttr();
+                if (!order.contains(attribute.name()))
+                    writeAttribute(attribute.name(), attribute.value());
+            }
+        }
+        QDomNode child = element.firstChild();
+        if (child.isNull()) {
+            out += QLatin1String("/>\n");
+            return;
+        }
+        out += u'>';
+        const bool elementsOnly = child.isElement();
+        if (elementsOnly)
+            out += u'\n';
+        for (; !child.isNull(); child = child.nextSibling())
+            writeNode(out, child, orders, elementsOnly ? depth + 1 : 0);
+        if (elementsOnly)
+            out += QString(depth * 2, u' ');
+        out += QLatin1String("</");
+        out += element.tagName();
+        out += QLatin1String(">\n");
+    } else if (node.isCDATASection()) {
+        // AddValue already split any "]]>" over two sections.
+        out += QLatin1String("<![CDATA[");
+        out += node.nodeValue();
+        out += QLatin1String("]]>");
+    } else if (node.isText()) {
+        out += escaped(node.nodeValue(), false);
+    } else if (node.isComment()) {
+        out += QLatin1String("<!--");
+        out += node.nodeValue();
+        out += QLatin1String("-->");
+    }
+}
+
+} // namespace
+
 TXmlHelper::TXmlHelper(const QString &filePath, TXmlOpenMode mode)
-    : fFilePath(filePath), fMode(mode)
+    : fFilePath(filePath), fMode(mode), fUncaught(std::uncaught_exceptions())
 {
     if (mode == xhm_write_file) {
         fXmlDoc.appendChild(fXmlDoc.createProcessingInstruction(
@@ -32,7 +124,8 @@ TXmlHelper::TXmlHelper(const QString &filePath, TXmlOpenMode mode)
 
 TXmlHelper::~TXmlHelper()
 {
-    if (fMode != xhm_write_file || fReleased)
+    // A writer abandoned by an error must not replace a good file with a partial tree.
+    if (fMode != xhm_write_file || fReleased || std::uncaught_exceptions() > fUncaught)
         return;
     try {
         Release();
@@ -51,7 +144,19 @@ void TXmlHelper::Release()
 
 QByteArray TXmlHelper::toBytes() const
 {
-    return fXmlDoc.toByteArray(2);
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    for (QDomNode node = fXmlDoc.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isProcessingInstruction())
+            writeNode(out, node, fAttributeOrder, 0);
+    }
+    return out.toUtf8();
+}
+
+void TXmlHelper::rememberAttribute(const QDomElement &node, const QString &attrKey)
+{
+    QStringList &order = fAttributeOrder[NodeKey(node).value()];
+    if (!order.contains(attrKey))
+        order.append(attrKey);
 }
 
 void TXmlHelper::SaveToFile(const QString &filePath) const
@@ -59,7 +164,12 @@ void TXmlHelper::SaveToFile(const QString &filePath) const
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         throw TError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
-    file.write(toBytes());
+    const QByteArray bytes = toBytes();
+    // A short write must not commit a truncated file over the good one.
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw TError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
+    }
     if (!file.commit())
         throw TError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
 }
@@ -120,17 +230,18 @@ void TXmlHelper::AddValue(QDomElement node, const QString &value)
 
 void TXmlHelper::AddAttributeToRoot(const QString &attrKey, const QString &value)
 {
-    fXmlRoot.setAttribute(attrKey, value);
+    AddAttribute(fXmlRoot, attrKey, value);
 }
 
 void TXmlHelper::AddAttribute(QDomElement node, const QString &attrKey, const QString &value)
 {
     node.setAttribute(attrKey, value);
+    rememberAttribute(node, attrKey);
 }
 
 void TXmlHelper::AddAttribute(QDomElement node, const QString &attrKey, qint64 value)
 {
-    node.setAttribute(attrKey, QString::number(value));
+    AddAttribute(node, attrKey, QString::number(value));
 }
 
 int TXmlHelper::ChildCountOfRoot(const QString &nodeName) const

@@ -2,7 +2,9 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 enum TXmlOpenMode { xhm_write_file = 0, xhm_read_file = 1 };
 
@@ -10,6 +12,7 @@ enum TXmlOpenMode { xhm_write_file = 0, xhm_read_file = 1 };
 // In write mode the document is written when the object is released: call Release()
 // to see a write failure as a TError; the destructor writes too but cannot report.
 // Missing elements come back as null QDomElements; reads of them give empty answers.
+// Attributes are written in the order they were added (the DOM alone would hash them).
 class TXmlHelper
 {
 public:
@@ -47,9 +50,13 @@ public:
     static QString stripCData(QString value);
 
 private:
+    void rememberAttribute(const QDomElement &node, const QString &attrKey);
+
     QDomDocument fXmlDoc;
     QDomElement fXmlRoot;
     QString fFilePath;
     TXmlOpenMode fMode;
     bool fReleased = false;
+    int fUncaught = 0;
+    QHash<quintptr, QStringList> fAttributeOrder; // per element, in the order added
 };

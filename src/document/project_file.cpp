@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -566,31 +565,18 @@ QString relocateTwoSteps(const QString &path, const QString &projectFolder)
 
 bool saveProject(const QString &path, const TPageList &pages, const TUser &user, QString *reason)
 {
-    QByteArray bytes;
     try {
-        // The helper writes on release; it gets no file of its own so that the checked
-        // write below is the only one (a short write must not replace a good file).
-        TXmlHelper xml(QString(), xhm_write_file);
+        // Released (written) here so that a failure is reported; the helper writes through
+        // a temporary file and a checked rename, so a failed save keeps the previous file.
+        TXmlHelper xml(path, xhm_write_file);
         writeProject(xml, pages, user);
-        bytes = xml.toBytes();
-        try {
-            xml.Release();
-        } catch (const TError &) {
-        }
+        xml.Release();
+        return true;
     } catch (const std::exception &error) {
         if (reason)
-            *reason = QStringLiteral("Cannot build the project file %1: %2").arg(path, QString::fromUtf8(error.what()));
+            *reason = QString::fromUtf8(error.what());
         return false;
     }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (reason)
-            *reason = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 bool loadProject(const QString &path, TPageList &pages, TUser &user, QString *reason,

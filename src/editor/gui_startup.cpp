@@ -32,8 +32,8 @@ int runEditor(int &argc, char **argv)
     int status = 0;
     if (instance.acquire()) {
         TfrmMain mainWindow(user.get());
-        hooks.mainWindowCreated(&mainWindow);
         mainWindow.show();
+        hooks.mainWindowCreated(&mainWindow);
         status = QApplication::exec();
     }
 

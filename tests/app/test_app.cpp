@@ -215,6 +215,17 @@ void TestApp::xmlBadFiles()
     const QString bad = dir.filePath(QStringLiteral("bad.xml"));
     writeFile(bad, "<r><unclosed></r>");
     QVERIFY_THROWS_EXCEPTION(TError, TXmlHelper(bad, xhm_read_file));
+    // A writer left by an error keeps the good file that was there.
+    const QString good = dir.filePath(QStringLiteral("good.xml"));
+    writeFile(good, "<?xml version=\"1.0\"?><r>kept</r>");
+    try {
+        TXmlHelper partial(good, xhm_write_file);
+        partial.CreateRoot(QStringLiteral("half"));
+        throw TError(QStringLiteral("failed while building"));
+    } catch (const TError &) {
+    }
+    QCOMPARE(readFile(good), QByteArray("<?xml version=\"1.0\"?><r>kept</r>"));
+
     TXmlHelper writer(dir.filePath(QStringLiteral("no/such/folder/w.xml")), xhm_write_file);
     writer.CreateRoot(QStringLiteral("r"));
     QVERIFY_THROWS_EXCEPTION(TError, writer.Release());

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
@@ -102,6 +103,7 @@ private slots:
 
     void roundTrip();
     void rounding();
+    void attributeOrder();
     void booleanSpellings_data();
     void booleanSpellings();
     void requiredAndLenientValues_data();
@@ -746,6 +748,43 @@ void TestDocument::rounding()
     QCOMPARE(item.attribute(QStringLiteral("top")), QStringLiteral("12"));
     QCOMPARE(item.attribute(QStringLiteral("width")), QStringLiteral("-2"));
     QCOMPARE(item.attribute(QStringLiteral("height")), QStringLiteral("12"));
+}
+
+void TestDocument::attributeOrder()
+{
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    addItem<TTextItemInfo>(pages[0]->itemInfoList(), 1);
+    addItem<TButtonItemInfo>(pages[0]->itemInfoList(), 2);
+    const QString path = fTemp.filePath(QStringLiteral("order.xml"));
+    QVERIFY(saveProject(path, pages, *fUser));
+    const QString text = QString::fromUtf8(readFile(path));
+    QVERIFY(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>")));
+    // The attribute names of each element of that tag, in file order.
+    auto names = [&](const QString &tag) {
+        QList<QStringList> all;
+        const QRegularExpression element(QStringLiteral("<%1 ([^>]*)>").arg(tag));
+        const QRegularExpression attribute(QStringLiteral("(\\w+)=\""));
+        for (auto e = element.globalMatch(text); e.hasNext();) {
+            QStringList found;
+            const QString attributes = e.next().captured(1);
+            for (auto a = attribute.globalMatch(attributes); a.hasNext();)
+                found << a.next().captured(1);
+            all << found;
+        }
+        return all;
+    };
+    const auto split = [](const char *list) { return QString::fromLatin1(list).split(u' '); };
+    QCOMPARE(names(QStringLiteral("Application")), QList<QStringList>{split("mainPage pageWidth pageHeight backgroundMusic")});
+    QCOMPARE(names(QStringLiteral("Background")), QList<QStringList>{split("backgroundType backgroundColor backgroundFile")});
+    QCOMPARE(names(QStringLiteral("Page")),
+             QList<QStringList>{split("pageIndex pageName backgroundFile backgroundType backgroundColor")});
+    QCOMPARE(names(QStringLiteral("Item")),
+             (QList<QStringList>{
+                 split("left top width height transparency itemType fontName fontSize fontColor bold italic underline "
+                       "shadow shadowColor"),
+                 split("left top width height transparency itemType caption fontName fontSize fontColor defaultImage "
+                       "clickedImage linkType linkedPage")}));
 }
 
 void TestDocument::booleanSpellings_data()
