@@ -35,9 +35,10 @@ double readNumber(const QString &text)
     const qsizetype p = t.indexOf(u'.');
     double result = 0;
     if (p < 0) {
+        // Taken without its sign, like the integer part below; the sign is applied once at the end.
         bool ok = false;
         const qint64 whole = t.toLongLong(&ok);
-        result = ok ? double(whole) : 0;
+        result = ok ? double(std::llabs(whole)) : 0;
     } else {
         bool ok = false;
         qint64 whole = t.left(p).toLongLong(&ok);

@@ -338,6 +338,7 @@ void TestApp::numberReading_data()
     QTest::newRow("fraction") << "12.5" << true << 12.5;
     QTest::newRow("negative fraction") << "-0.25" << true << -0.25;
     QTest::newRow("negative") << "-12.5" << true << -12.5;
+    QTest::newRow("negative whole") << "-30" << true << -30.0;
     QTest::newRow("leading dot") << ".5" << true << 0.5;
     QTest::newRow("trailing dot") << "7." << true << 7.0;
     QTest::newRow("blanks") << "  42 " << true << 42.0;
