@@ -11,14 +11,18 @@ if(NOT QM_TEST_KEY_Alias OR NOT QM_TEST_KEY_StorePassword OR NOT QM_TEST_KEY_Key
 endif()
 
 set(test_key_store ${QM_APP_DIR}/Resources/tavro.key)
+# Its passwords are public, so the store's password-based encryption protects nothing: one
+# iteration instead of thousands saves a third of a second on every load (each signing run).
+set(test_key_java_options "-Dkeystore.pkcs12.certPbeIterationCount=1 -Dkeystore.pkcs12.keyPbeIterationCount=1 -Dkeystore.pkcs12.macIterationCount=1")
 add_custom_command(OUTPUT ${test_key_store}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_APP_DIR}/Resources
     COMMAND ${CMAKE_COMMAND} -E rm -f ${test_key_store}
-    COMMAND ${Java_JAVA_EXECUTABLE} -jar ${QM_APP_DIR}/Tools/KeyTool.jar -genkey -v
+    COMMAND ${CMAKE_COMMAND} -E env "JAVA_TOOL_OPTIONS=${test_key_java_options}"
+            ${Java_JAVA_EXECUTABLE} -jar ${QM_APP_DIR}/Tools/KeyTool.jar -genkey -v
             -keystore ${test_key_store} -alias ${QM_TEST_KEY_Alias} -keyalg RSA -keysize 2048
             -validity 10000 -keypass ${QM_TEST_KEY_KeyPassword} -storepass ${QM_TEST_KEY_StorePassword}
             -dname "CN = Quillmere test key OU = O = Quillmere L = ST = C = "
-    DEPENDS KeyTool ${test_key_ini}
+    DEPENDS KeyTool ${test_key_ini} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Creating the built-in test key store"
     VERBATIM)
 add_custom_target(test_key_store ALL DEPENDS ${test_key_store})
