@@ -91,6 +91,7 @@ private slots:
     void manifestVersionCode();
     void fullBuild();
     void exportFailureLeavesWorkFolder();
+    void testBuild();
     void headlessDemoBuild();
 };
 
@@ -427,6 +428,40 @@ void TestPublish::exportFailureLeavesWorkFolder()
     QVERIFY(QFileInfo::exists(left + QStringLiteral("AndroidManifest.xml")));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.apk"))));
     deleteFolder(left);
+}
+
+void TestPublish::testBuild()
+{
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    m_user->SetpackageName(QStringLiteral("TESTRUN"));
+    QStringList finished;
+    auto onFinish = [&](const QString &package, const QString &device) { finished << package << device; };
+
+    // A stale package file is replaced by the new one.
+    const QString package = TDefaultPublish::packageFile();
+    QDir().mkpath(QFileInfo(package).absolutePath());
+    QFile stale(package);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    TDefaultPublish build(std::make_unique<TShowcasePublish>(&pages, m_user.get(), TPublishMessage()), onFinish);
+    QCOMPARE(build.publishApplication(QStringLiteral("emulator-5554"), *m_user), package);
+    QCOMPARE(finished, (QStringList{package, "emulator-5554"}));
+    QVERIFY(QFileInfo(package).size() > 1000);
+    const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), package});
+    QVERIFY(badging.contains(QStringLiteral("package: name='com.tavro.showcase.TESTRUN'")));
+
+    // A failed build raises and never calls the finish handler.
+    finished.clear();
+    pages[0]->SetbackgroundType(bt_Image);
+    pages[0]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
+    TDefaultPublish failing(std::make_unique<TShowcasePublish>(&pages, m_user.get(), TPublishMessage()), onFinish);
+    QVERIFY_THROWS_EXCEPTION(TError, failing.publishApplication(QStringLiteral("emulator-5554"), *m_user));
+    QVERIFY(finished.isEmpty());
+    QVERIFY(!QFileInfo::exists(package));
+    for (const QString &name : workFolders())
+        deleteFolder(buildTempFolder() + name);
 }
 
 void TestPublish::headlessDemoBuild()
