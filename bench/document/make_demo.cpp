@@ -407,7 +407,7 @@ TPageList demoPages()
     auto *rule = add<TLineItemInfo>(home, 72, 180, 260, 0);
     rule->SetlineWidth(4);
     rule->SetlineColor(kTerracotta);
-    addText(home, 70, 205, 540, 120,
+    addText(home, 70, 205, 540, 136,
             QStringLiteral("Handmade stoneware from a small workshop by the sea.\n"
                            "Mugs, bowls and vases, each one thrown, glazed and fired by hand."),
             17, kSoftInk);
