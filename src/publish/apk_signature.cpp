@@ -2,13 +2,11 @@
 
 #include "app/error.h"
 #include "app/paths.h"
-
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-
 #include "tools/command_runner.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 
 namespace {
 
@@ -41,26 +39,11 @@ void addApkSignatureSchemes(const QString &apk, const QString &storeFile, const 
         QStringLiteral("--v3-signing-enabled"), QStringLiteral("true"),
         apk,
     };
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kStorePasswordVariable, storePassword);
     environment.insert(kKeyPasswordVariable, keyPassword);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setWorkingDirectory(toolsFolder());
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
-    });
-    process.start(apkSignerProgram(), arguments);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (process.error() == QProcess::FailedToStart)
-        throw TError(process.errorString());
-    const QString output = decodeCommandOutput(process.readAll());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    int exitCode = -1;
+    const QString output = runCommand(apkSignerProgram(), arguments, toolsFolder(), &exitCode, &environment);
+    if (exitCode != 0)
         throw TError(output.isEmpty() ? QStringLiteral("apksigner failed") : output);
 }

@@ -25,9 +25,12 @@ QString startFailureText(const QProcess &process)
 
 } // namespace
 
-QString runCommand(const QString &program, const QStringList &arguments, const QString &workingDir, int *exitCode)
+QString runCommand(const QString &program, const QStringList &arguments, const QString &workingDir, int *exitCode,
+                   const QProcessEnvironment *environment)
 {
     QProcess process;
+    if (environment)
+        process.setProcessEnvironment(*environment);
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDir.isEmpty() ? applicationFolder() : workingDir);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QProcessEnvironment;
 class TToolCommand;
 
 // The one way outside programs are started and read. Programs always run from an argument
@@ -15,8 +16,10 @@ class TToolCommand;
 // tools by their output. Raises TError with the system's text when the program cannot be
 // started. On the GUI thread the wait runs a local event loop, so windows keep working and
 // events (clicks too) can run meanwhile: callers disable their commands first.
+// `environment`, when given, replaces the inherited one (passwords reach tools that way,
+// never through their command line).
 QString runCommand(const QString &program, const QStringList &arguments, const QString &workingDir = QString(),
-                   int *exitCode = nullptr);
+                   int *exitCode = nullptr, const QProcessEnvironment *environment = nullptr);
 QString runCommand(const TToolCommand &command, const QString &workingDir = QString(), int *exitCode = nullptr);
 
 // Decodes a program's output: UTF-8 or UTF-16 (LE/BE) when a byte-order mark says so (the
