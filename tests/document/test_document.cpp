@@ -103,6 +103,8 @@ private slots:
 
     void roundTrip();
     void rounding();
+    void charactersXmlCannotHold_data();
+    void charactersXmlCannotHold();
     void attributeOrder();
     void booleanSpellings_data();
     void booleanSpellings();
@@ -748,6 +750,54 @@ void TestDocument::rounding()
     QCOMPARE(item.attribute(QStringLiteral("top")), QStringLiteral("12"));
     QCOMPARE(item.attribute(QStringLiteral("width")), QStringLiteral("-2"));
     QCOMPARE(item.attribute(QStringLiteral("height")), QStringLiteral("12"));
+}
+
+void TestDocument::charactersXmlCannotHold_data()
+{
+    // Pasted text can carry control characters that XML 1.0 cannot hold; a file written
+    // with them raw would never open again.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text, vertical tab") << "text" << QStringLiteral("one\x0btwo") << QStringLiteral("onetwo");
+    QTest::newRow("caption, form feed") << "caption" << QStringLiteral("Buy\x0c now") << QStringLiteral("Buy now");
+    QTest::newRow("page name, control") << "page" << QStringLiteral("\x01Home\x1f") << QStringLiteral("Home");
+    QTest::newRow("application name, noncharacter")
+        << "application" << (QStringLiteral("Shop") + QChar(0xFFFF)) << QStringLiteral("Shop");
+    QTest::newRow("tab and line break stay") << "text" << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc");
+}
+
+void TestDocument::charactersXmlCannotHold()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    auto *text = addItem<TTextItemInfo>(pages[0]->itemInfoList(), 1);
+    auto *button = addItem<TButtonItemInfo>(pages[0]->itemInfoList(), 2);
+    const QString savedName = fUser->ApplicationName();
+    if (field == u"text")
+        text->Settext(value);
+    else if (field == u"caption")
+        button->Setcaption(value);
+    else if (field == u"page")
+        pages[0]->SetpageName(value);
+    else
+        fUser->SetApplicationName(value);
+
+    const QString path = fTemp.filePath(QStringLiteral("controls.xml"));
+    QString reason;
+    QVERIFY2(saveProject(path, pages, *fUser, &reason), qPrintable(reason));
+    fUser->SetApplicationName(savedName);
+    TPageList loaded;
+    QVERIFY2(loadProject(path, loaded, *fUser, &reason), qPrintable(reason));
+    const TItemInfoList &items = loaded.at(0)->itemInfoList();
+    const QString back = field == u"text"      ? itemCast<TTextItemInfo>(items.item(0))->text()
+                         : field == u"caption" ? itemCast<TButtonItemInfo>(items.item(1))->caption()
+                         : field == u"page"    ? loaded.at(0)->pageName()
+                                               : fUser->ApplicationName();
+    QCOMPARE(back, expected);
 }
 
 void TestDocument::attributeOrder()
