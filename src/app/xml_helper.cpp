@@ -7,9 +7,31 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
+
+// XML 1.0 cannot carry most control characters nor U+FFFE and U+FFFF: written raw they
+// would make the whole file unreadable, so they are left out (tab and line breaks stay).
+bool xmlCanHold(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x20 ? u < 0xFFFE : (u == u'\t' || u == u'\n' || u == u'\r');
+}
+
+QString xmlText(const QString &text)
+{
+    if (std::all_of(text.begin(), text.end(), xmlCanHold))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (xmlCanHold(c))
+            kept += c;
+    }
+    return kept;
+}
 
 // QDomNode keeps its private pointer protected; a copy held by a subclass can read it,
 // which gives every node a key for the attribute order kept beside the document.
@@ -210,14 +232,14 @@ QString TXmlHelper::stripCData(QString value)
 void TXmlHelper::AddNodeWithValue(QDomElement node, const QString &nodeKey, const QString &value)
 {
     QDomElement child = AddEmptyNode(node, nodeKey);
-    child.appendChild(fXmlDoc.createCDATASection(stripCData(value)));
+    child.appendChild(fXmlDoc.createCDATASection(stripCData(xmlText(value))));
 }
 
 void TXmlHelper::AddValue(QDomElement node, const QString &value)
 {
     // A "]]>" inside would end the section early: split it over two sections so the
     // file stays well-formed and getValue joins them back.
-    const QStringList pieces = value.split(QStringLiteral("]]>"));
+    const QStringList pieces = xmlText(value).split(QStringLiteral("]]>"));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         QString piece = pieces.at(i);
         if (i > 0)
@@ -235,7 +257,7 @@ void TXmlHelper::AddAttributeToRoot(const QString &attrKey, const QString &value
 
 void TXmlHelper::AddAttribute(QDomElement node, const QString &attrKey, const QString &value)
 {
-    node.setAttribute(attrKey, value);
+    node.setAttribute(attrKey, xmlText(value));
     rememberAttribute(node, attrKey);
 }
 

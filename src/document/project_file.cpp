@@ -106,27 +106,6 @@ QString numericBoolText(bool value)
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// XML 1.0 cannot carry most control characters nor U+FFFE and U+FFFF: written raw they
-// would make the whole file unreadable, so they are left out (tab and line breaks stay).
-bool xmlCanHold(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0x20 ? u < 0xFFFE : (u == u'\t' || u == u'\n' || u == u'\r');
-}
-
-QString xmlText(const QString &text)
-{
-    if (std::all_of(text.begin(), text.end(), xmlCanHold))
-        return text;
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        if (xmlCanHold(c))
-            kept += c;
-    }
-    return kept;
-}
-
 qint64 pixelValue(double value)
 {
     // Whole pixels, halves to the even neighbour; nonsense values must not overflow.
@@ -177,53 +156,53 @@ void writeItem(TXmlHelper &xml, QDomElement items, const TItemInfo &item)
         xml.AddAttribute(node, kUnderline, boolText(text.Underline()));
         xml.AddAttribute(node, kShadow, numericBoolText(text.Shadow()));
         xml.AddAttribute(node, kShadowColor, text.ShadowColor());
-        xml.AddValue(node, xmlText(text.text()));
+        xml.AddValue(node, text.text());
         break;
     }
     case it_Image: {
         const auto &image = static_cast<const TImageItemInfo &>(item);
-        xml.AddAttribute(node, kImageName, xmlText(image.name()));
+        xml.AddAttribute(node, kImageName, image.name());
         xml.AddAttribute(node, kLinkedPage, image.linkedPage());
         xml.AddAttribute(node, kCanZoomin, boolText(image.canZoomin()));
-        xml.AddValue(node, xmlText(image.image()));
+        xml.AddValue(node, image.image());
         break;
     }
     case it_ImageList: {
         const auto &list = static_cast<const TImageListItemInfo &>(item);
         xml.AddAttribute(node, kAssociate, list.associate());
-        xml.AddAttribute(node, kBackgroundAttr, xmlText(list.background()));
+        xml.AddAttribute(node, kBackgroundAttr, list.background());
         xml.AddAttribute(node, kPaddingLeft, list.paddingLeft());
         xml.AddAttribute(node, kPaddingTop, list.paddingTop());
         xml.AddAttribute(node, kPaddingRight, list.paddingRight());
         xml.AddAttribute(node, kPaddingBottom, list.paddingBottom());
         QDomElement images = xml.AddEmptyNode(node, kImages);
         for (const QString &picture : list.imageList())
-            xml.AddNodeWithValue(images, kImage, xmlText(picture));
+            xml.AddNodeWithValue(images, kImage, picture);
         break;
     }
     case it_Link: {
         const auto &link = static_cast<const TLinkItemInfo &>(item);
         xml.AddAttribute(node, kLinkType, qint64(link.linkType()));
         xml.AddAttribute(node, kLinkedPage, link.linkedPage());
-        xml.AddValue(node, xmlText(link.url()));
+        xml.AddValue(node, link.url());
         break;
     }
     case it_Button: {
         const auto &button = static_cast<const TButtonItemInfo &>(item);
-        xml.AddAttribute(node, kCaption, xmlText(button.caption()));
+        xml.AddAttribute(node, kCaption, button.caption());
         xml.AddAttribute(node, kFontName, button.fontType());
         xml.AddAttribute(node, kFontSize, button.fontSize());
         xml.AddAttribute(node, kFontColor, button.fontColor());
-        xml.AddAttribute(node, kDefaultImage, xmlText(button.defaultImage()));
-        xml.AddAttribute(node, kClickedImage, xmlText(button.clickedImage()));
+        xml.AddAttribute(node, kDefaultImage, button.defaultImage());
+        xml.AddAttribute(node, kClickedImage, button.clickedImage());
         xml.AddAttribute(node, kLinkType, qint64(button.linkType()));
         xml.AddAttribute(node, kLinkedPage, button.linkedPage());
-        xml.AddValue(node, xmlText(button.url()));
+        xml.AddValue(node, button.url());
         break;
     }
     case it_Toolbar: {
         const auto &toolbar = static_cast<const TToolbarItemInfo &>(item);
-        xml.AddAttribute(node, kBackgroundAttr, xmlText(toolbar.backgroundImage()));
+        xml.AddAttribute(node, kBackgroundAttr, toolbar.backgroundImage());
         xml.AddAttribute(node, kDirection, qint64(toolbar.direction()));
         break;
     }
@@ -236,34 +215,34 @@ void writeProject(TXmlHelper &xml, const TPageList &pages, const TUser &user)
 {
     xml.CreateRoot(kRoot);
     QDomElement config = xml.AddEmptyNodeToRoot(kConfig);
-    xml.AddNodeWithValue(config, kApplicationName, xmlText(user.ApplicationName()));
+    xml.AddNodeWithValue(config, kApplicationName, user.ApplicationName());
     xml.AddNodeWithValue(config, kVersionCode, QString::number(user.VersionCode()));
-    xml.AddNodeWithValue(config, kVersionName, xmlText(user.VersionName()));
-    xml.AddNodeWithValue(config, kPackageName, xmlText(user.packageName()));
-    xml.AddNodeWithValue(config, kPackagePrefix, xmlText(user.PackagePrefix()));
-    xml.AddNodeWithValue(config, kApplicationIcon, xmlText(user.applicationIcon()));
-    xml.AddNodeWithValue(config, kKeyStorePath, xmlText(user.keyStorePath()));
-    xml.AddNodeWithValue(config, kNewKeyStorePath, xmlText(user.newKeyStorePath()));
-    xml.AddNodeWithValue(config, kApkPath, xmlText(user.apkPath()));
-    xml.AddNodeWithValue(config, kAdmobPublishId, xmlText(user.admobPublishId()));
+    xml.AddNodeWithValue(config, kVersionName, user.VersionName());
+    xml.AddNodeWithValue(config, kPackageName, user.packageName());
+    xml.AddNodeWithValue(config, kPackagePrefix, user.PackagePrefix());
+    xml.AddNodeWithValue(config, kApplicationIcon, user.applicationIcon());
+    xml.AddNodeWithValue(config, kKeyStorePath, user.keyStorePath());
+    xml.AddNodeWithValue(config, kNewKeyStorePath, user.newKeyStorePath());
+    xml.AddNodeWithValue(config, kApkPath, user.apkPath());
+    xml.AddNodeWithValue(config, kAdmobPublishId, user.admobPublishId());
 
     QDomElement application = xml.AddEmptyNode(config, kApplication);
     xml.AddAttribute(application, kMainPage, user.homePageIndex());
     xml.AddAttribute(application, kPageWidth, user.pageWidth());
     xml.AddAttribute(application, kPageHeight, user.pageHeight());
-    xml.AddAttribute(application, kBackgroundMusic, xmlText(user.backgroundMusic()));
+    xml.AddAttribute(application, kBackgroundMusic, user.backgroundMusic());
 
     QDomElement background = xml.AddEmptyNode(config, kBackground);
     xml.AddAttribute(background, kBackgroundType, user.backgroundType());
     xml.AddAttribute(background, kBackgroundColor, user.backgroundColor());
-    xml.AddAttribute(background, kBackgroundFile, xmlText(user.backgroundImage()));
+    xml.AddAttribute(background, kBackgroundFile, user.backgroundImage());
 
     QDomElement pagesNode = xml.AddEmptyNodeToRoot(kPages);
     for (const auto &page : pages) {
         QDomElement pageNode = xml.AddEmptyNode(pagesNode, kPage);
         xml.AddAttribute(pageNode, kPageIndex, page->pageIndex());
-        xml.AddAttribute(pageNode, kPageName, xmlText(page->pageName()));
-        xml.AddAttribute(pageNode, kBackgroundFile, xmlText(page->backgroundFile()));
+        xml.AddAttribute(pageNode, kPageName, page->pageName());
+        xml.AddAttribute(pageNode, kBackgroundFile, page->backgroundFile());
         xml.AddAttribute(pageNode, kBackgroundType, qint64(page->backgroundType()));
         xml.AddAttribute(pageNode, kBackgroundColor, page->backgroundColor());
         QDomElement items = xml.AddEmptyNode(pageNode, kItems);

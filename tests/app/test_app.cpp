@@ -163,6 +163,9 @@ void TestApp::xmlRoundTrip()
         writer.AddAttribute(root, QStringLiteral("count"), qint64(-42));
         writer.AddNodeWithValueToRoot(QStringLiteral("name"), QStringLiteral("ab]]>cd<![cdata[ef"));
         writer.AddNodeWithValueToRoot(QStringLiteral("empty"), QString());
+        // Characters XML cannot carry are left out, so the file stays readable.
+        writer.AddAttribute(root, QStringLiteral("control"), QStringLiteral("a\x0b" "b\tc\uFFFF"));
+        writer.AddNodeWithValueToRoot(QStringLiteral("controlValue"), QStringLiteral("x\x0c" "y\n"));
         QDomElement node = writer.AddEmptyNodeToRoot(QStringLiteral("raw"));
         writer.AddValue(node, QStringLiteral("x]]>y & <z>"));
         writer.Release();
@@ -174,6 +177,8 @@ void TestApp::xmlRoundTrip()
     QCOMPARE(TXmlHelper::getAttribute(reader.RootNode(), QStringLiteral("count"), QString()), QStringLiteral("-42"));
     QCOMPARE(TXmlHelper::getValueOfChild(reader.RootNode(), QStringLiteral("name")), QStringLiteral("abcdef"));
     QCOMPARE(TXmlHelper::getValueOfChild(reader.RootNode(), QStringLiteral("empty")), QString());
+    QCOMPARE(TXmlHelper::getAttribute(reader.RootNode(), QStringLiteral("control"), QString()), QStringLiteral("ab\tc"));
+    QCOMPARE(TXmlHelper::getValueOfChild(reader.RootNode(), QStringLiteral("controlValue")), QStringLiteral("xy\n"));
     QCOMPARE(TXmlHelper::getValueOfChild(reader.RootNode(), QStringLiteral("raw")), QStringLiteral("x]]>y & <z>"));
     QCOMPARE(TXmlHelper::getAttribute(reader.RootNode(), QStringLiteral("none"), QString()), QString());
     QCOMPARE(TXmlHelper::getAttribute(reader.RootNode(), QStringLiteral("none"), QStringLiteral("d")), QStringLiteral("d"));
