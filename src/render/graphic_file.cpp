@@ -33,6 +33,10 @@ struct DecodedPicture
 
 constexpr int kDecodedCacheKilobytes = 128 * 1024;
 
+// The image reader refuses pictures above 128 MB decoded by default, which a 48-megapixel
+// photo already passes; the user's own pictures get room up to a 16384-pixel square.
+constexpr int kDecodeLimitMegabytes = 1024;
+
 QCache<QString, DecodedPicture> &decodedPictures()
 {
     static QCache<QString, DecodedPicture> cache(kDecodedCacheKilobytes);
@@ -47,6 +51,9 @@ QMutex &decodedPicturesMutex()
 
 QImage decodeGraphicFile(const QString &path, const QByteArray &format)
 {
+    const int limit = QImageReader::allocationLimit();
+    if (limit != 0 && limit < kDecodeLimitMegabytes)
+        QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
     // The extension picks the decoder; a file whose content is of another supported kind
     // still opens, as the player decodes by content too.
     QImageReader reader(path, format);

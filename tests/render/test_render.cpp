@@ -151,6 +151,7 @@ private slots:
     void extensionTable_data();
     void extensionTable();
     void loadGraphicFileByContent();
+    void largePhotoOpens();
     void undecodableFileRaises();
     void changedFileIsDecodedAgain();
 };
@@ -614,6 +615,30 @@ void TestRender::loadGraphicFileByContent()
     list.SetpaddingBottom(2);
     list.add(m_dir.filePath(u"pic.Png"_s));
     QCOMPARE(drawImageList(list, 20, 10).pixel(5, 5), qRgb(0, 128, 255));
+}
+
+void TestRender::largePhotoOpens()
+{
+    // 8000 x 6000 decodes to 183 MB, past the image reader's own default limit of 128 MB.
+    const QSize size(8000, 6000);
+    QString path;
+    {
+        // Red above black: the black bottom-left corner is the transparent colour.
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(255, 0, 0));
+        QPainter(&image).fillRect(0, size.height() / 2, size.width(), size.height() / 2, Qt::black);
+        path = saveImage(u"photo.jpg"_s, image, "jpeg");
+    }
+    QCOMPARE(loadGraphicFile(path).size(), size);
+
+    TButtonItemInfo button;
+    button.SetdefaultImage(path);
+    const QImage picture = drawButton(button, 40, 20);
+    const QRgb top = picture.pixel(20, 5);
+    QVERIFY2(qRed(top) > 240 && qGreen(top) < 16 && qBlue(top) < 16 && qAlpha(top) == 255,
+             qPrintable(QString::number(top, 16)));
+    QCOMPARE(qAlpha(picture.pixel(20, 15)), 0);
+    QVERIFY(QFile::remove(path));
 }
 
 void TestRender::undecodableFileRaises()
