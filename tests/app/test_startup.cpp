@@ -1,3 +1,5 @@
+#include "app/single_instance.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -14,13 +16,23 @@ private slots:
 void TestStartup::secondStartEndsSilently()
 {
     const QString program = QStringLiteral(QM_APP_DIR "/quillmere");
+    // The lock the program takes; a stale one from an earlier killed run goes first.
+    QString lockPath;
+    {
+        TSingleInstance probe(QStringLiteral("Quillmere"));
+        QVERIFY(probe.acquire());
+        lockPath = probe.lockPath();
+    }
+    QVERIFY(!QFileInfo::exists(lockPath));
+
     QProcess first;
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.setWorkingDirectory(QDir::rootPath());
     first.start(program, {});
     QVERIFY(first.waitForStarted());
-    // Let the first copy take the lock and create its window.
-    QTest::qWait(1500);
+    // The first copy takes the lock before it creates its window.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lockPath), 30000);
+    QTest::qWait(300);
     QCOMPARE(first.state(), QProcess::Running);
 
     QProcess second;
