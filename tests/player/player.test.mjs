@@ -72,9 +72,15 @@ async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
     return { context, page, requested };
 }
 
+// Shown, with its fonts and every picture of the page loaded (or failed), so pixels are final.
+async function picturesSettled(page) {
+    await page.waitForFunction(() => [...document.querySelectorAll('#stage img')].every(img => img.complete));
+}
+
 async function ready(page) {
     await page.waitForSelector('html[data-ready="true"]');
     await page.evaluate(() => document.fonts.ready);
+    await picturesSettled(page);
 }
 
 async function shownPage(page) {
@@ -83,6 +89,7 @@ async function shownPage(page) {
 
 async function waitForPage(page, pageIndex) {
     await page.waitForFunction(p => document.getElementById('stage').dataset.page === p, String(pageIndex));
+    await picturesSettled(page);
 }
 
 async function pixels(page) {
@@ -96,6 +103,19 @@ async function pixels(page) {
 function assertColor(actual, expected, where) {
     const off = actual.some((v, i) => Math.abs(v - expected[i]) > 12);
     assert.ok(!off, `${where}: expected ${expected}, got ${actual}`);
+}
+
+// Pictures decode asynchronously: poll the screen until the pixel shows the colour.
+async function eventuallyColor(page, x, y, expected, where, timeout = 5000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+        const actual = (await pixels(page))(x, y);
+        if (!actual.some((v, i) => Math.abs(v - expected[i]) > 12) || Date.now() > end) {
+            assertColor(actual, expected, where);
+            return;
+        }
+        await page.waitForTimeout(50);
+    }
 }
 
 const YELLOW = [255, 255, 0];
@@ -221,8 +241,7 @@ test('tapping an image-list picture shows it in the associated image', async () 
     await ready(page);
     await page.mouse.click(85, 150);
     await page.waitForFunction(() => /list2\.png$/.test(document.querySelectorAll('.image img')[0].src));
-    await page.waitForTimeout(100);
-    assertColor((await pixels(page))(290, 50), [20, 200, 20], 'associated image');
+    await eventuallyColor(page, 290, 50, [20, 200, 20], 'associated image');
     assert.equal(await shownPage(page), '5');
     await context.close();
 });
@@ -251,8 +270,7 @@ test('swipes turn pages in list order and the pressed button shows its picture',
 
     await page.mouse.move(300, 135);
     await page.mouse.down();
-    await page.waitForTimeout(150);
-    assertColor((await pixels(page))(293, 133), [255, 140, 0], 'pressed button');
+    await eventuallyColor(page, 293, 133, [255, 140, 0], 'pressed button');
     await page.mouse.move(300, 110);
     await page.mouse.up();
     await context.close();
