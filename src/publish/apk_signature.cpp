@@ -37,6 +37,8 @@ void addApkSignatureSchemes(const QString &apk, const QString &storeFile, const 
         QStringLiteral("--v1-signing-enabled"), QStringLiteral("true"),
         QStringLiteral("--v2-signing-enabled"), QStringLiteral("true"),
         QStringLiteral("--v3-signing-enabled"), QStringLiteral("true"),
+        // v4 would leave a .idsig file beside every package.
+        QStringLiteral("--v4-signing-enabled"), QStringLiteral("false"),
         apk,
     };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

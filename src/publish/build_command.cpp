@@ -68,7 +68,9 @@ int runBuildCommand(const QStringList &arguments)
                                             QStringLiteral("file"));
     const QCommandLineOption aliasOption(QStringLiteral("alias"), QStringLiteral("Key alias in the key store."),
                                          QStringLiteral("name"));
-    parser.addOptions({outputOption, keystoreOption, aliasOption});
+    const QCommandLineOption keepOption(QStringLiteral("keep-work-folder"),
+                                        QStringLiteral("Keep the work folder of a failed build, for diagnosis."));
+    parser.addOptions({outputOption, keystoreOption, aliasOption, keepOption});
     parser.process(QStringList{QCoreApplication::applicationFilePath() + QStringLiteral(" build")} + arguments);
 
     const QStringList positional = parser.positionalArguments();
@@ -96,8 +98,10 @@ int runBuildCommand(const QStringList &arguments)
     if (user.packageName().isEmpty())
         user.SetpackageName(defaultPackageName());
 
+    TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
     try {
-        TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
+        publisher.setInputFiles({project});
+        publisher.setKeepWorkFolder(parser.isSet(keepOption));
         TPublishInfo &info = publisher.publishInfo();
         if (parser.isSet(keystoreOption)) {
             applySigningKey(info, {QFileInfo(parser.value(keystoreOption)).absoluteFilePath(), parser.value(aliasOption),
@@ -117,6 +121,8 @@ int runBuildCommand(const QStringList &arguments)
         return 0;
     } catch (const TError &error) {
         printLine(stderr, formatMessage(103, {error.text()}));
+        if (parser.isSet(keepOption) && QFileInfo(publisher.workFolder()).isDir())
+            printLine(stderr, QStringLiteral("The work folder is kept in %1").arg(publisher.workFolder()));
         return 1;
     }
 }
