@@ -41,7 +41,7 @@ void addApkSignatureSchemes(const QString &apk, const QString &storeFile, const 
         QStringLiteral("--v4-signing-enabled"), QStringLiteral("false"),
         apk,
     };
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childEnvironment();
     environment.insert(kStorePasswordVariable, storePassword);
     environment.insert(kKeyPasswordVariable, keyPassword);
     int exitCode = -1;

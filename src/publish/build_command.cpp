@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,12 +29,12 @@ void printLine(FILE *stream, const QString &text)
 
 } // namespace
 
-QString readSecret(const char *variable, const QString &prompt)
+std::optional<QString> readSecret(const char *variable, const QString &prompt)
 {
     if (qEnvironmentVariableIsSet(variable))
         return qEnvironmentVariable(variable);
     if (!isatty(STDIN_FILENO))
-        return QString();
+        return std::nullopt;
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     std::fflush(stderr);
     termios saved {};
@@ -104,9 +105,17 @@ int runBuildCommand(const QStringList &arguments)
         publisher.setKeepWorkFolder(parser.isSet(keepOption));
         TPublishInfo &info = publisher.publishInfo();
         if (parser.isSet(keystoreOption)) {
+            const auto storePassword = readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: "));
+            const auto keyPassword = storePassword ? readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: "))
+                                                   : std::nullopt;
+            if (!storePassword || !keyPassword) {
+                printLine(stderr, QStringLiteral("The passwords of the key store are needed: set QUILLMERE_STORE_PASSWORD "
+                                                 "and QUILLMERE_KEY_PASSWORD, or run the command in a terminal to be "
+                                                 "asked for them."));
+                return 2;
+            }
             applySigningKey(info, {QFileInfo(parser.value(keystoreOption)).absoluteFilePath(), parser.value(aliasOption),
-                                   readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: ")),
-                                   readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: "))});
+                                   *storePassword, *keyPassword});
         } else {
             applySigningKey(info, readTestKey());
         }

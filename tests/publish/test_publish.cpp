@@ -10,6 +10,7 @@
 #include "publish/showcase_publish.h"
 #include "publish/string_map.h"
 #include "tools/find_jre.h"
+#include "tools/key_tool.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -18,6 +19,8 @@
 #include <QtTest>
 
 #include <zip.h>
+
+#include <functional>
 
 namespace {
 
@@ -55,6 +58,44 @@ QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy of the staged application folder made of links, in which each file named in
+// `replaced` (relative path) is missing (null bytes) or an executable with the given bytes.
+// The folders along those paths are real, so nothing of the staged folder is changed.
+QString makeAppVariant(const QTemporaryDir &variant, const QMap<QString, QByteArray> &replaced)
+{
+    const QString app = includeTrailingSeparator(variant.path());
+    const QString original = QStringLiteral(QM_APP_DIR "/");
+    QSet<QString> realFolders;
+    for (const QString &path : replaced.keys()) {
+        const QStringList parts = path.split(u'/');
+        for (qsizetype level = 1; level < parts.size(); ++level)
+            realFolders.insert(QStringList(parts.mid(0, level)).join(u'/') + u'/');
+    }
+    std::function<void(const QString &)> fill = [&](const QString &prefix) {
+        QDir().mkpath(app + prefix);
+        const QDir source(original + prefix);
+        for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            const QString relative = prefix + entry.fileName();
+            if (realFolders.contains(relative + u'/'))
+                fill(relative + u'/');
+            else if (!replaced.contains(relative))
+                QFile::link(entry.absoluteFilePath(), app + relative);
+        }
+    };
+    fill(QString());
+    for (auto it = replaced.begin(); it != replaced.end(); ++it) {
+        if (it.value().isNull())
+            continue;
+        QFile file(app + it.key());
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(it.value());
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+    }
+    return app;
 }
 
 QList<ZipEntry> zipEntries(const QString &path)
@@ -102,6 +143,7 @@ private slots:
     void failedStepKeepsOldPackage();
     void destinationIsAnInput();
     void concurrentBuilds();
+    void noPasswordOnAnyCommandLine();
     void testBuild();
     void headlessDemoBuild();
 };
@@ -465,23 +507,7 @@ void TestPublish::failedStepKeepsOldPackage()
     QFETCH(QByteArray, replacement);
     // A copy of the application folder whose one tool is missing or broken.
     QTemporaryDir variant;
-    const QString app = includeTrailingSeparator(variant.path());
-    for (const QFileInfo &entry : QDir(QStringLiteral(QM_APP_DIR)).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() != QLatin1String("Tools"))
-            QVERIFY(QFile::link(entry.absoluteFilePath(), app + entry.fileName()));
-    }
-    QDir().mkpath(app + QStringLiteral("Tools"));
-    for (const QFileInfo &entry : QDir(QStringLiteral(QM_APP_DIR "/Tools")).entryInfoList(QDir::Files)) {
-        if (entry.fileName() != tool)
-            QVERIFY(QFile::link(entry.absoluteFilePath(), app + QStringLiteral("Tools/") + entry.fileName()));
-    }
-    if (!replacement.isNull()) {
-        QFile script(app + QStringLiteral("Tools/") + tool);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(replacement);
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
+    const QString app = makeAppVariant(variant, {{QStringLiteral("Tools/") + tool, replacement}});
 
     const QString dest = m_dir.filePath(QStringLiteral("kept.apk"));
     QFile old(dest);
@@ -579,6 +605,53 @@ void TestPublish::concurrentBuilds()
     }
 }
 
+void TestPublish::noPasswordOnAnyCommandLine()
+{
+    // A runtime and a v2/v3 signer that record every argument list, then run the real ones.
+    QTemporaryDir variant;
+    const QString log = m_dir.filePath(QStringLiteral("arguments.log"));
+    const QByteArray recorder = "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + QFile::encodeName(log) + "'\nexec '";
+    auto recording = [&](const char *program) {
+        return recorder + QFile::encodeName(QStringLiteral(QM_APP_DIR "/") + QLatin1String(program)) + "' \"$@\"\n";
+    };
+    const QString app = makeAppVariant(variant, {{QStringLiteral("jre/bin/java"), recording("jre/bin/java")},
+                                                 {QStringLiteral("Tools/apksigner"), recording("Tools/apksigner")}});
+
+    const QString storePassword = QStringLiteral("Store-Pw-71c3");
+    setApplicationFolder(app);
+    findJre();
+    QString error;
+    const QString dest = m_dir.filePath(QStringLiteral("recorded.apk"));
+    try {
+        TKeyTool keys;
+        keys.SetKeyPath(m_dir.filePath(QStringLiteral("recorded.key")));
+        keys.SetKeyPassword(storePassword);
+        keys.SetCreatorName(QStringLiteral("Ann"));
+        keys.CreateKey();
+        QVERIFY(keys.ValidateStorePassword(keys.KeyPath(), storePassword));
+        const TPageList pages = sharingShowcase();
+        TShowcasePublish publisher(&pages, m_user.get(), {});
+        applySigningKey(publisher.publishInfo(), {keys.KeyPath(), keys.KeyName(), storePassword, storePassword});
+        publisher.publishInfo().SetpackageName(QStringLiteral("recorded"));
+        publisher.publishInfo().SetdestPath(dest);
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    findJre();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    int code = -1;
+    run(QStringLiteral("apksigner"), {QStringLiteral("verify"), dest}, &code);
+    QCOMPARE(code, 0);
+
+    const QString arguments = QString::fromUtf8(readBytes(log));
+    // Key creation, key check, JAR signing, v2/v3 signing, all recorded, none with the password.
+    for (const char *expected : {"KeyTool.jar", "JarSigner.jar", "Manifest.jar", "apksigner"})
+        QVERIFY2(arguments.contains(QLatin1String(expected)), qPrintable(arguments));
+    QVERIFY2(!arguments.contains(storePassword), qPrintable(arguments));
+}
+
 void TestPublish::testBuild()
 {
     TPageList pages;
@@ -638,6 +711,21 @@ void TestPublish::headlessDemoBuild()
         names.append(entry.name);
     QCOMPARE(names.removeDuplicates(), 0);
     QVERIFY(names.contains(QStringLiteral("assets/showcase.xml")));
+
+    // A release key without its passwords and without a terminal stops before anything runs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUILLMERE_STORE_PASSWORD"));
+    environment.remove(QStringLiteral("QUILLMERE_KEY_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"),
+                  {QStringLiteral("build"), QStringLiteral(QM_APP_DIR "/demo/demo.xml"), QStringLiteral("-o"),
+                   m_dir.filePath(QStringLiteral("nokey.apk")), QStringLiteral("--keystore"), readTestKey().storeFile,
+                   QStringLiteral("--alias"), readTestKey().alias});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("QUILLMERE_STORE_PASSWORD"));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("nokey.apk"))));
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
 
     // A missing project fails with a reason and a non-zero status.
     process.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), m_dir.filePath(QStringLiteral("none.xml"))});
