@@ -424,7 +424,8 @@ void TestPublish::fullBuild()
     applySigningKey(info, readTestKey());
     info.SetversionCode(258);
     info.SetversionName(QStringLiteral("2.5 beta"));
-    info.SetpackagePrefix(QStringLiteral("com. tavro "));
+    // Blanks in and after the prefix are removed when used.
+    info.SetpackagePrefix(QStringLiteral("com. tavro .app "));
     info.SetpackageName(QStringLiteral("shop"));
     info.SetappName(QStringLiteral("Ann's \"best\"; shop"));
     const QString dest = m_dir.filePath(QStringLiteral("not/yet/My App.apk"));
@@ -435,7 +436,7 @@ void TestPublish::fullBuild()
     QCOMPARE(int(workFolders().size()), workFoldersBefore);
 
     const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), dest});
-    QVERIFY2(badging.contains(QStringLiteral("package: name='com.tavro.shop' versionCode='258' versionName='2.5 beta'")),
+    QVERIFY2(badging.contains(QStringLiteral("package: name='com.tavro.app.shop' versionCode='258' versionName='2.5 beta'")),
              qPrintable(badging));
     QVERIFY2(badging.contains(QStringLiteral("application-label:'Ann's \\\"best\\\"; shop'")), qPrintable(badging));
     QVERIFY(badging.contains(QStringLiteral("launchable-activity: name='com.tavro.showcase.main.ShowCaseActivity'")));
@@ -466,6 +467,7 @@ void TestPublish::fullBuild()
 
 void TestPublish::failedBuildLeavesNothing()
 {
+    // A problem the check finds stops the build before any folder is made.
     TPageList pages;
     pages.push_back(std::make_unique<TImageInfo>(0));
     pages[0]->SetbackgroundType(bt_Image);
@@ -473,19 +475,40 @@ void TestPublish::failedBuildLeavesNothing()
     const QStringList before = workFolders();
     {
         TShowcasePublish publisher(&pages, m_user.get(), {});
+        applyShowcaseSettings(publisher.publishInfo(), *m_user);
         publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
-        QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
+        try {
+            publisher.PublishApplication(0, QString());
+            QFAIL("a missing background was built");
+        } catch (const TError &error) {
+            QVERIFY2(error.text().contains(QStringLiteral("page 1")) && error.text().contains(QStringLiteral("missing.png")),
+                     qPrintable(error.text()));
+        }
     }
     QCOMPARE(workFolders(), before);
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.apk"))));
 
-    // Kept on request, for diagnosis, with the template files and the patched manifest.
-    TShowcasePublish publisher(&pages, m_user.get(), {});
+    // A failing step keeps the work folder on request, for diagnosis, with the template
+    // files and the patched manifest.
+    QTemporaryDir variant;
+    setApplicationFolder(makeAppVariant(variant, {{QStringLiteral("Tools/apksigner"), QByteArray("#!/bin/sh\nexit 1\n")}}));
+    const TPageList good = sharingShowcase();
+    TShowcasePublish publisher(&good, m_user.get(), {});
+    applySigningKey(publisher.publishInfo(), readTestKey());
+    applyShowcaseSettings(publisher.publishInfo(), *m_user);
+    publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
     publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
     publisher.setKeepWorkFolder(true);
-    QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
+    QString error;
+    try {
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    QVERIFY(!error.isEmpty());
     const QString left = publisher.workFolder();
-    QVERIFY(QFileInfo::exists(left + QStringLiteral("classes.dex")));
+    QVERIFY2(QFileInfo::exists(left + QStringLiteral("classes.dex")), qPrintable(error));
     QVERIFY(QFileInfo::exists(left + QStringLiteral("AndroidManifest.xml")));
     deleteFolder(left);
     deleteFolder(publisher.buildFolder());
@@ -520,6 +543,7 @@ void TestPublish::failedStepKeepsOldPackage()
     const TPageList pages = sharingShowcase();
     TShowcasePublish publisher(&pages, m_user.get(), {});
     applySigningKey(publisher.publishInfo(), readTestKey());
+    applyShowcaseSettings(publisher.publishInfo(), *m_user);
     publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
     publisher.publishInfo().SetdestPath(dest);
     QString error;
@@ -632,6 +656,7 @@ void TestPublish::noPasswordOnAnyCommandLine()
         const TPageList pages = sharingShowcase();
         TShowcasePublish publisher(&pages, m_user.get(), {});
         applySigningKey(publisher.publishInfo(), {keys.KeyPath(), keys.KeyName(), storePassword, storePassword});
+        applyShowcaseSettings(publisher.publishInfo(), *m_user);
         publisher.publishInfo().SetpackageName(QStringLiteral("recorded"));
         publisher.publishInfo().SetdestPath(dest);
         publisher.PublishApplication(0, QString());
