@@ -152,7 +152,8 @@ QList<TShowcaseProblem> checkShowcase(const TPageList &pages, const TUser &user,
                       .arg(info.versionCode()).arg(kMaxVersionCode));
     const int width = user.pageWidth();
     const int height = user.pageHeight();
-    if (width < 1 || height < 1 || width > kMaxPageSide || height > kMaxPageSide)
+    const bool pageSizeOk = width >= 1 && height >= 1 && width <= kMaxPageSide && height <= kMaxPageSide;
+    if (!pageSizeOk)
         add(true, QStringLiteral("The page size %1 x %2 cannot be shown on a phone: choose a size from 1 to %3 "
                                  "pixels each way, such as 1280 x 720.").arg(width).arg(height).arg(kMaxPageSide));
 
@@ -200,7 +201,7 @@ QList<TShowcaseProblem> checkShowcase(const TPageList &pages, const TUser &user,
             const double x2 = std::max(item->left(), right);
             const double y1 = std::min(item->top(), bottom);
             const double y2 = std::max(item->top(), bottom);
-            if (x2 < 0 || y2 < 0 || x1 > width || y1 > height)
+            if (pageSizeOk && (x2 < 0 || y2 < 0 || x1 > width || y1 > height))
                 add(false, QStringLiteral("The item lies wholly outside its page, so nobody sees it."), P, I);
             const qint32 target = linkedPageOf(item);
             if (target >= 0 && !pageIndexes.contains(target))
