@@ -1,12 +1,30 @@
 #include "default_publish.h"
 
+#include "app/app_utils.h"
 #include "app/error.h"
 #include "app/paths.h"
 #include "app/user_config.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+QString userTestKeyStore()
+{
+    // Kept per user, as Android's debug key is: a package installed by one test build can
+    // be updated by the next, even after the program was rebuilt with a new shipped store.
+    const QString kept = userDataFolder() + QStringLiteral("TestKey/tavro.key");
+    if (QFileInfo(kept).isFile())
+        return kept;
+    const QString shipped = resourcesFolder() + QStringLiteral("tavro.key");
+    QFile source(shipped);
+    if (!QDir().mkpath(QFileInfo(kept).absolutePath()) || !source.open(QIODevice::ReadOnly)
+        || !saveFileContents(kept, source.readAll())) {
+        return shipped; // a user-data folder that cannot be written: the shipped store still signs
+    }
+    return kept;
+}
 
 TTestKey readTestKey()
 {
@@ -16,7 +34,7 @@ TTestKey readTestKey()
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("TestKey"));
     TTestKey key;
-    key.storeFile = resourcesFolder() + QStringLiteral("tavro.key");
+    key.storeFile = userTestKeyStore();
     key.alias = settings.value(QStringLiteral("Alias")).toString();
     key.storePassword = settings.value(QStringLiteral("StorePassword")).toString();
     key.keyPassword = settings.value(QStringLiteral("KeyPassword")).toString();

@@ -18,8 +18,11 @@ struct TTestKey
     QString storePassword;
     QString keyPassword;
 };
-// Raises TError when the setting file is missing or incomplete.
+// Raises TError when the setting file is missing or incomplete. The store is the user's
+// copy of the shipped one (userTestKeyStore).
 TTestKey readTestKey();
+// TestKey/tavro.key of the user-data folder, copied from Resources/tavro.key when missing.
+QString userTestKeyStore();
 
 // Signing key parameters of a build.
 void applySigningKey(TPublishInfo &info, const TTestKey &key);

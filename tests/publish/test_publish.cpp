@@ -151,6 +151,7 @@ private slots:
     void checkCommand();
     void clearErrors_data();
     void clearErrors();
+    void stableTestKey();
     void noPasswordOnAnyCommandLine();
     void testBuild();
     void headlessDemoBuild();
@@ -630,6 +631,13 @@ void TestPublish::concurrentBuilds()
         QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
         delete process;
     }
+    // The same project and key give the same package, byte for byte, seconds later too.
+    QProcess again;
+    again.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), folder + QStringLiteral("v41.xml"),
+                                                          QStringLiteral("-o"), folder + QStringLiteral("again.apk")});
+    QVERIFY(again.waitForFinished(180000));
+    QCOMPARE(again.exitCode(), 0);
+    QVERIFY(readBytes(folder + QStringLiteral("again.apk")) == readBytes(folder + QStringLiteral("v41.apk")));
     for (int code : {41, 42}) {
         const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"),
                                                             folder + QStringLiteral("v%1.apk").arg(code)});
@@ -893,6 +901,35 @@ void TestPublish::clearErrors()
     QVERIFY2(!error.contains(QStringLiteral("padded")) && !error.contains(QStringLiteral("zipalign")), qPrintable(error));
     if (fault == QLatin1String("full"))
         QCOMPARE(readBytes(dest), QByteArray("old package"));
+}
+
+void TestPublish::stableTestKey()
+{
+    auto fingerprint = [](const QString &store, const QString &password) {
+        const QString listing = run(QStringLiteral(QM_APP_DIR "/jre/bin/keytool"),
+                                    {QStringLiteral("-list"), QStringLiteral("-keystore"), store,
+                                     QStringLiteral("-storepass"), password});
+        const qsizetype at = listing.indexOf(QStringLiteral("(SHA-256): "));
+        return at < 0 ? QString() : listing.mid(at + 11, 95);
+    };
+    const TTestKey first = readTestKey();
+    QVERIFY(first.storeFile.startsWith(userDataFolder()));
+    const QString before = fingerprint(first.storeFile, first.storePassword);
+    QVERIFY(!before.isEmpty());
+
+    // The program built again in a new folder ships a new store of its own.
+    TKeyTool keys;
+    keys.SetKeyPath(m_dir.filePath(QStringLiteral("rebuilt/tavro.key")));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("rebuilt")));
+    keys.SetKeyPassword(first.storePassword);
+    keys.CreateKey();
+    QVERIFY(fingerprint(keys.KeyPath(), first.storePassword) != before);
+    QTemporaryDir variant;
+    setApplicationFolder(makeAppVariant(variant, {{QStringLiteral("Resources/tavro.key"), readBytes(keys.KeyPath())}}));
+    const TTestKey second = readTestKey();
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    QCOMPARE(second.storeFile, first.storeFile);
+    QCOMPARE(fingerprint(second.storeFile, second.storePassword), before);
 }
 
 void TestPublish::testBuild()

@@ -101,13 +101,16 @@ public final class JarSign {
 
         Path target = jar.toAbsolutePath();
         Path partial = target.resolveSibling("." + target.getFileName() + ".signing-" + ProcessHandle.current().pid());
+        Path ordered = target.resolveSibling("." + target.getFileName() + ".ordered-" + ProcessHandle.current().pid());
         try {
             try (ZipFile zip = new ZipFile(target.toFile()); OutputStream out = Files.newOutputStream(partial)) {
                 signer.sign(zip, out);
             }
-            Files.move(partial, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+            SignatureBlockLast.rewrite(partial, ordered);
+            Files.move(ordered, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
         } finally {
             Files.deleteIfExists(partial);
+            Files.deleteIfExists(ordered);
         }
         // Entry names are not echoed: a file name must never be mistaken for a failure word.
         if (options.has("-verbose")) {
