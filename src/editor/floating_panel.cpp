@@ -15,3 +15,9 @@ void TFloatingPanel::toggle()
     if (isVisible())
         raise();
 }
+
+void TFloatingPanel::toggleBelow(const QWidget *anchor)
+{
+    move(anchor->mapTo(parentWidget(), QPoint(0, anchor->height())));
+    toggle();
+}

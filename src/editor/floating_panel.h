@@ -10,4 +10,6 @@ class TFloatingPanel : public QFrame
 public:
     TFloatingPanel(const QString &objectName, QWidget *parent);
     void toggle();
+    // Opens just below anchor's bottom-left corner, or closes when open.
+    void toggleBelow(const QWidget *anchor);
 };

@@ -45,7 +45,6 @@
 namespace {
 
 const QString kPackagePrefix = QStringLiteral("com.tavro.showcase");
-const QString kNewShowcase = QStringLiteral("New showcase");
 
 // The rows of the resolution list, written as the list shows them.
 const char *const kResolutions[] = {"1920 x 1080", "1280 x 800", "1280 x 720", "1024 x 600", "854  x 480",
@@ -100,7 +99,7 @@ void TfrmMain::createActions()
         return action;
     };
     const QString none;
-    actNew = make("actNew", kNewShowcase, none, {}, &TfrmMain::actNewExecute);
+    actNew = make("actNew", QStringLiteral("New showcase"), none, {}, &TfrmMain::actNewExecute);
     actOpen = make("actOpen", QStringLiteral("Open"), QStringLiteral("Open from project file"),
                    QKeySequence(Qt::CTRL | Qt::Key_O), &TfrmMain::actOpenExecute);
     actSave = make("actSave", QStringLiteral("Save"), QStringLiteral("Save to project file"),
@@ -260,16 +259,10 @@ void TfrmMain::createRegions()
     connect(pnlImages, &TPageListPanel::contextMenuRequested, this, &TfrmMain::pmPagesPopup);
     connect(ievPreview, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmPreviewPopup(ievPreview->viewport()->mapToGlobal(pos)); });
-    connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this, [this] {
-        const QPoint below = pnlPageSetting->btnSelResolution()->geometry().bottomLeft();
-        pnlResolution->move(pnlPageSetting->mapTo(pnlResolution->parentWidget(), below));
-        pnlResolution->toggle();
-    });
-    connect(pnlPageSetting->btnSetBackground(), &QPushButton::clicked, this, [this] {
-        const QPoint below = pnlPageSetting->btnSetBackground()->geometry().bottomLeft();
-        pnlSetBackground->move(pnlPageSetting->mapTo(pnlSetBackground->parentWidget(), below));
-        pnlSetBackground->toggle();
-    });
+    connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this,
+            [this] { pnlResolution->toggleBelow(pnlPageSetting->btnSelResolution()); });
+    connect(pnlPageSetting->btnSetBackground(), &QPushButton::clicked, this,
+            [this] { pnlSetBackground->toggleBelow(pnlPageSetting->btnSetBackground()); });
     connect(pnlPageSetting->edtPageName(), &QLineEdit::textEdited, this, &TfrmMain::edtPageNameKeyUp);
     connect(pnlPosition, &TPositionBar::btnZoomInClick, this, &TfrmMain::btnZoomInClick);
     connect(pnlPosition, &TPositionBar::btnZoomOutClick, this, &TfrmMain::btnZoomOutClick);
@@ -307,7 +300,10 @@ void TfrmMain::createMenus()
     actUndo->setShortcut(QKeySequence::Undo);
     QAction *actRedo = m_undoStack->createRedoAction(this, QStringLiteral("Redo"));
     actRedo->setObjectName(QStringLiteral("actRedo"));
-    actRedo->setShortcut(QKeySequence::Redo);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    actRedo->setShortcuts(redoKeys);
     miEdit->addAction(actUndo);
     miEdit->addAction(actRedo);
 
@@ -377,13 +373,23 @@ void TfrmMain::FormShow()
     pnlEdit->showPage(TPropertyPanel::pgNone);
     clbrEdit->btnDefault()->setChecked(true);
     m_user->SetApplicationName(QString());
-    m_user->SetPackagePrefix(kPackagePrefix);
-    m_user->SetpackageName(defaultPackageName());
-    setApplicationTitle(QStringLiteral("Quillmere"));
+    startShowcaseSettings();
     setWindowTitle(message(114));
     pnlPageSetting->showPageSize(m_user->pageWidth(), m_user->pageHeight());
     miTool->menuAction()->setVisible(true);
     updateUIState();
+}
+
+void TfrmMain::startShowcaseSettings()
+{
+    m_user->SetPackagePrefix(kPackagePrefix);
+    m_user->SetpackageName(defaultPackageName());
+    setApplicationTitle(QStringLiteral("Quillmere"));
+}
+
+QString TfrmMain::showcaseNameForQuestion() const
+{
+    return fProjectPath.trimmed().isEmpty() ? QStringLiteral("New showcase") : QFileInfo(fProjectPath).fileName();
 }
 
 void TfrmMain::updateUIState()
@@ -454,8 +460,8 @@ void TfrmMain::setModified(bool modified)
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     if (isModified()) {
-        const QString name = fProjectPath.trimmed().isEmpty() ? kNewShowcase : QFileInfo(fProjectPath).fileName();
-        const auto answer = showMessageBox(this, QMessageBox::Question, formatMessage(74, {name}),
+        const auto answer = showMessageBox(this, QMessageBox::Question,
+                                           formatMessage(74, {showcaseNameForQuestion()}),
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Yes) {
             // A save that did not happen (a cancelled file dialog, a write error) keeps the
@@ -550,8 +556,9 @@ void TfrmMain::edtPageNameKeyUp()
         pnlPageSetting->edtPageName()->setText(current);
         return;
     }
-    // A rename alone does not mark the showcase modified.
     m_pages->renamePage(row, typed);
+    // Marked modified, so a rename alone is not lost on closing.
+    setModified(true);
 }
 
 void TfrmMain::pmPagesPopup(const QPoint &globalPos)

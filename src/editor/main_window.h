@@ -76,6 +76,9 @@ private:
     void FormShow();
     void placeInstallPanel();
     void showSelectedPage();
+    // The file name of the project, or "New showcase" for one never saved.
+    QString showcaseNameForQuestion() const;
+    void startShowcaseSettings();
     void updatePropertyPage();
 
     // Command handlers

@@ -33,11 +33,6 @@ bool samePath(const QString &a, const QString &b)
     return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
-QString projectNameForQuestion(const QString &projectPath)
-{
-    return projectPath.trimmed().isEmpty() ? QStringLiteral("New showcase") : QFileInfo(projectPath).fileName();
-}
-
 } // namespace
 
 void TfrmMain::actNewExecute()
@@ -47,10 +42,8 @@ void TfrmMain::actNewExecute()
         return;
     actClearPagesExecute();
     m_user->SetApplicationName(name);
-    m_user->SetPackagePrefix(QStringLiteral("com.tavro.showcase"));
-    m_user->SetpackageName(defaultPackageName());
+    startShowcaseSettings();
     fProjectPath.clear();
-    setApplicationTitle(QStringLiteral("Quillmere"));
     setWindowTitle(formatMessage(113, {name}));
     updateUIState();
 }
@@ -60,7 +53,7 @@ void TfrmMain::actOpenExecute()
     hidePopupPanels();
     if (isModified()) {
         const auto answer = showMessageBox(this, QMessageBox::Question,
-                                           formatMessage(72, {projectNameForQuestion(fProjectPath)}),
+                                           formatMessage(72, {showcaseNameForQuestion()}),
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Yes) {
             // Opening over changes whose save did not happen would lose them.

@@ -122,6 +122,7 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase();
     void regionsAndCommands();
+    void translatedFromLanguageFile();
     void uiStates_data();
     void uiStates();
     void demoPanel();
@@ -169,6 +170,13 @@ void TestMainWindow::regionsAndCommands()
     QCOMPARE(editor.get<QLineEdit>("edtReWidth")->text(), QStringLiteral("1280"));
     QCOMPARE(editor.get<QLineEdit>("edtReHeight")->text(), QStringLiteral("720"));
     QCOMPARE(editor.get<QLabel>("lblZoom")->text(), QStringLiteral("100%"));
+    // The number fields take digits and "." only, and no leading "0".
+    for (const char *field : {"edtReWidth", "edtLeft", "edtTop", "edtWidth", "edtHeight"}) {
+        auto *edit = editor.get<QLineEdit>(field);
+        edit->clear();
+        QTest::keyClicks(edit, "0x1-0.5");
+        QVERIFY2(edit->text() == QStringLiteral("10.5"), field);
+    }
     QCOMPARE(editor.window.windowTitle(), message(114));
     QCOMPARE(editor.user.PackagePrefix(), QStringLiteral("com.tavro.showcase"));
     QVERIFY(!editor.user.packageName().isEmpty());
@@ -194,6 +202,32 @@ void TestMainWindow::regionsAndCommands()
         QVERIFY2(!editor.get<QAction>(name)->isEnabled(), name);
     QVERIFY(!editor.get<QAction>("miManageSDK")->isVisible());
     QVERIFY(editor.window.undoStack()->isClean());
+}
+
+void TestMainWindow::translatedFromLanguageFile()
+{
+    // A language file of another language reaches actions, menus, buttons and labels by name.
+    QTemporaryDir app;
+    QDir().mkpath(app.filePath("Language"));
+    QFile file(app.filePath("Language/uMain.lng"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral("actOpen.Caption=\u00d6ffnen\r\nactOpen.Hint=Projekt \u00f6ffnen\r\n"
+                                        "miFile.Caption=&Datei\r\nbtnAddPage.Caption=&Seite\r\n"
+                                        "lblResolution.Caption=Aufl\u00f6sung:\r\nbtnAddLine.Hint=Linie\r\n");
+    file.write("\xff\xfe");
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    file.close();
+    setApplicationFolder(app.path());
+    {
+        Editor editor;
+        QCOMPARE(editor.window.actOpen->text(), QStringLiteral("\u00d6ffnen"));
+        QCOMPARE(editor.get<QToolButton>("btnLoadMagazine")->toolTip(), QStringLiteral("Projekt \u00f6ffnen"));
+        QCOMPARE(editor.get<QMenu>("miFile")->title(), QStringLiteral("&Datei"));
+        QCOMPARE(editor.get<QToolButton>("btnAddPage")->text(), QStringLiteral("&Seite"));
+        QCOMPARE(editor.get<QLabel>("lblResolution")->text(), QStringLiteral("Aufl\u00f6sung:"));
+        QCOMPARE(editor.get("btnAddLine")->toolTip(), QStringLiteral("Linie"));
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
 }
 
 void TestMainWindow::uiStates_data()
@@ -700,12 +734,15 @@ void TestMainWindow::pageCommands()
     editor.window.actAddEmptyPage->trigger();
     QCOMPARE(pages->page(2)->pageIndex(), 3);
 
-    // Renaming in the page-name field; another page's name is refused with message 122.
+    // Renaming in the page-name field marks the showcase modified; another page's name is
+    // refused with message 122.
     auto *name = editor.get<QLineEdit>("edtPageName");
+    editor.window.setModified(false);
     name->selectAll();
     QTest::keyClicks(name, "Cover");
     QCOMPARE(pages->page(2)->pageName(), QStringLiteral("Cover"));
     QCOMPARE(pages->data(pages->index(2), Qt::DisplayRole).toString(), QStringLiteral("Cover"));
+    QVERIFY(editor.window.isModified());
     answers.boxTexts.clear();
     name->selectAll();
     QTest::keyClicks(name, formatMessage(33, {1}));
