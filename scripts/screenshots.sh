@@ -117,8 +117,12 @@ keys "$question" alt+n
 dialog=$(window '^Open')
 sleep 0.5
 type_text "$dialog" "$(dirname "$program")/demo/demo.xml"
-keys "$dialog" Return
-sleep 1
+# The file name completer may take the first Return.
+for attempt in 1 2 3; do
+    keys "$dialog" Return
+    sleep 1
+    xdotool search --onlyvisible --name '^Open' >/dev/null 2>&1 || break
+done
 shot "$main" demo.png
 
 keys "$main" alt+f c
