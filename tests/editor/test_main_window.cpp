@@ -642,7 +642,6 @@ void TestMainWindow::shortcuts()
     editor.window.actBuild->setEnabled(true);
 
     QList<QAction *> commands = editor.window.findChildren<QAction *>(QRegularExpression("^act"));
-    QMap<QString, int> before;
     QList<QSignalSpy *> spies;
     for (QAction *command : commands)
         spies.append(new QSignalSpy(command, &QAction::triggered));
