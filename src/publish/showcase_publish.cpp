@@ -6,6 +6,7 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "app/xml_helper.h"
+#include "publish/showcase_check.h"
 #include "publish/string_map.h"
 
 #include <QDir>
@@ -75,6 +76,20 @@ QStringList TShowcasePublish::inputFiles() const
     for (const auto &page : *FuserData)
         files.append(pageFiles(*page));
     return files;
+}
+
+void TShowcasePublish::preflight()
+{
+    const QList<TShowcaseProblem> problems = checkShowcase(*FuserData, *fUser, *fPublishInfo);
+    QStringList blocking;
+    for (const TShowcaseProblem &problem : problems) {
+        if (problem.blocking)
+            blocking.append(problem.line());
+        else
+            reportMessage(problem.line());
+    }
+    if (!blocking.isEmpty())
+        throw TError(QStringLiteral("The showcase cannot be built until these are mended:\n") + blocking.join(u'\n'));
 }
 
 void TShowcasePublish::InitAppSource(int appType)
