@@ -12,7 +12,7 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     openjdk-17-jdk-headless \
     libsmali-java aapt android-framework-res zipalign apksigner adb dexdump \
     fonts-noto-core fonts-noto-mono fonts-open-sans \
-    chromium nodejs xvfb xauth zip unzip
+    chromium nodejs xvfb xauth x11-utils xdotool imagemagick zip unzip
 # Debian's npm conflicts with a Node.js that brings its own; install it only when missing.
 if ! command -v npm >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends npm

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
@@ -32,6 +33,9 @@ QString resolveAlias(const QObject *target, const QString &name)
     const QString lower = name.toLower();
     if (lower == QLatin1String("caption")) {
         const auto *widget = qobject_cast<const QWidget *>(target);
+        // A menu is a window of its own, yet its caption is its title.
+        if (qobject_cast<const QMenu *>(target))
+            return QStringLiteral("title");
         if (widget && widget->isWindow())
             return QStringLiteral("windowTitle");
         for (const char *candidate : {"text", "title"}) {

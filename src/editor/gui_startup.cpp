@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QScreen>
 
 #include <memory>
 
@@ -32,7 +33,10 @@ int runEditor(int &argc, char **argv)
     int status = 0;
     if (instance.acquire()) {
         TfrmMain mainWindow(user.get());
-        mainWindow.show();
+        // Centred when restored, opened maximised.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
+        mainWindow.showMaximized();
         hooks.mainWindowCreated(&mainWindow);
         status = QApplication::exec();
     }

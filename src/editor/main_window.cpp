@@ -1,43 +1,693 @@
 #include "main_window.h"
 
+#include "app/app_utils.h"
 #include "app/error.h"
 #include "app/language.h"
+#include "app/paths.h"
 #include "app/user_config.h"
 #include "dialogs/form_translator.h"
+#include "dialogs/frm_config.h"
+#include "dialogs/ui_hooks.h"
+#include "document/item_info.h"
+#include "floating_panel.h"
+#include "install_messages_panel.h"
+#include "item_tool_column.h"
+#include "main_tool_bar.h"
+#include "page_canvas.h"
+#include "page_list_model.h"
+#include "page_list_panel.h"
+#include "page_settings_bar.h"
+#include "position_bar.h"
+#include "property_panel.h"
+#include "tools/find_jre.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPackagePrefix = QStringLiteral("com.tavro.showcase");
+
+// The rows of the resolution list, written as the list shows them.
+const char *const kResolutions[] = {"1920 x 1080", "1280 x 800", "1280 x 720", "1024 x 600", "854  x 480",
+                                    "800  x 480",  "480  x 320", "432  x 240", "400  x 240", "320  x 240"};
+
+} // namespace
 
 TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(user)
 {
     setObjectName(QStringLiteral("frmMain"));
     setProperty("languageUnit", QStringLiteral("uMain"));
-    resize(1100, 720);
-    auto *placeholder = new QLabel(this);
-    placeholder->setObjectName(QStringLiteral("lblWelcome"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    m_pages = new TPageListModel(user, this);
+    // Edits become undoable commands on this stack; until then it stays clean and empty.
+    m_undoStack = new QUndoStack(this);
+
+    createActions();
+    createRegions();
+    createMenus();
+
+    // From now on every tool command line starts with the application folder's runtime.
+    findJre();
+    fProjectPath.clear();
+    FoldSelectImage = -1;
+    m_user->SetApplicationName(QString());
+
+    resize(1008, 758);
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TfrmMain::createActions()
+{
+    auto make = [this](const char *name, const QString &caption, const QString &hint, const QKeySequence &shortcut,
+                       void (TfrmMain::*handler)()) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!hint.isEmpty())
+            action->setToolTip(hint);
+        action->setStatusTip(hint);
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        // Shortcuts work while the menu bar is hidden or the entry is hidden too.
+        addAction(action);
+        return action;
+    };
+    const QString none;
+    actNew = make("actNew", QStringLiteral("New showcase"), none, {}, &TfrmMain::actNewExecute);
+    actOpen = make("actOpen", QStringLiteral("Open"), QStringLiteral("Open from project file"),
+                   QKeySequence(Qt::CTRL | Qt::Key_O), &TfrmMain::actOpenExecute);
+    actSave = make("actSave", QStringLiteral("Save"), QStringLiteral("Save to project file"),
+                   QKeySequence(Qt::CTRL | Qt::Key_S), &TfrmMain::actSaveExecute);
+    actAddEmptyPage = make("actAddEmptyPage", QStringLiteral("Add empty page"), QStringLiteral("New empty page"),
+                           QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmMain::actAddEmptyPageExecute);
+    actDeletePage = make("actDeletePage", QStringLiteral("Delete page"), QStringLiteral("Delete selected page"), {},
+                         &TfrmMain::actDeletePageExecute);
+    actClearPages = make("actClearPages", QStringLiteral("Clear pages"), none, {}, &TfrmMain::actClearPagesExecute);
+    actSetAsHomePage = make("actSetAsHomePage", QStringLiteral("Set as home page"), QStringLiteral("Set as home page"),
+                            QKeySequence(Qt::CTRL | Qt::Key_H), &TfrmMain::actSetAsHomePageExecute);
+    actAddLinkedPage = make("actAddLinkedPage", QStringLiteral("Create linked page"), QStringLiteral("Add linked page"),
+                            {}, &TfrmMain::actAddLinkedPageExecute);
+    actDeleteItem = make("actDeleteItem", QStringLiteral("Delete selected item"),
+                         QStringLiteral("Delete selected item"), {}, &TfrmMain::actDeleteItemExecute);
+    actDeleteItem->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    actConfig = make("actConfig", QStringLiteral("&Config"), QStringLiteral("Config"), {},
+                     &TfrmMain::actConfigExecute);
+    // The build and device commands get their handlers with the publish wizard and the
+    // device bridge; until then they stay disabled.
+    actBuild = make("actBuild", QStringLiteral("&Build"), QStringLiteral("Build as android application"),
+                    QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
+    actBuildToApk = make("actBuildToApk", QStringLiteral("Build as package file"), none, {}, nullptr);
+    actSetAndroidSdk = make("actSetAndroidSdk", QStringLiteral("Set android sdk path"),
+                            QStringLiteral("Set android sdk path"), {}, nullptr);
+    actManageSDK = make("actManageSDK", QStringLiteral("Manage android SDK"), none, {}, nullptr);
+    actManageAVD = make("actManageAVD", QStringLiteral("Manage Android virtual devices"), none, {}, nullptr);
+    for (QAction *unwired : {actBuild, actBuildToApk, actSetAndroidSdk, actManageSDK, actManageAVD})
+        unwired->setEnabled(false);
+    actHelp = make("actHelp", QStringLiteral("Help"), QStringLiteral("Help"), QKeySequence(Qt::Key_F1),
+                   &TfrmMain::actHelpExecute);
+    actContact = make("actContact", QStringLiteral("Contact"), none, {}, &TfrmMain::actContactExecute);
+    actAbout = make("actAbout", QStringLiteral("About"), none, {}, &TfrmMain::actAboutExecute);
+    actExit = make("actExit", QStringLiteral("Exit"), none, {}, &TfrmMain::actExitExecute);
+    actSave->setEnabled(false);
+
+    actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    actAddEmptyPage->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    actConfig->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    actOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    actBuild->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    actHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+}
+
+void TfrmMain::createRegions()
+{
+    clbrMain = new TMainToolBar({actNew, actAddEmptyPage, actConfig, actOpen, actSave, actBuild, actHelp}, this);
+
+    pnlImages = new TPageListPanel(m_pages, this);
+    pnlImages->setMinimumWidth(120);
+    pnlPageSetting = new TPageSettingsBar(this);
+    ievPreview = new TPageCanvas(this);
+    pnlPosition = new TPositionBar(this);
+    clbrEdit = new TItemToolColumn(actDeleteItem, this);
+    pnlEdit = new TPropertyPanel(this);
+
+    auto *canvasArea = new QWidget(this);
+    canvasArea->setObjectName(QStringLiteral("pnlPreview"));
+    auto *canvasLayout = new QVBoxLayout(canvasArea);
+    canvasLayout->setContentsMargins(0, 0, 0, 0);
+    canvasLayout->setSpacing(0);
+    canvasLayout->addWidget(pnlPageSetting);
+    canvasLayout->addWidget(ievPreview, 1);
+    canvasLayout->addWidget(pnlPosition);
+
+    auto *editArea = new QWidget(this);
+    auto *editLayout = new QHBoxLayout(editArea);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    editLayout->setSpacing(0);
+    editLayout->addWidget(canvasArea, 1);
+    editLayout->addWidget(clbrEdit);
+    editLayout->addWidget(pnlEdit);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("splImages"));
+    m_splitter->addWidget(pnlImages);
+    m_splitter->addWidget(editArea);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({180, 820});
+    m_splitter->setChildrenCollapsible(false);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlCentral"));
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(clbrMain);
+    m_mainArea = new QWidget(central);
+    m_mainArea->setObjectName(QStringLiteral("pnlMain"));
+    auto *mainLayout = new QHBoxLayout(m_mainArea);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(m_splitter);
+    centralLayout->addWidget(m_mainArea, 1);
+    setCentralWidget(central);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("statMain"));
+    setStatusBar(status);
+
+    // Floating panels, hidden at start.
+    pnlResolution = new TFloatingPanel(QStringLiteral("pnlResolution"), canvasArea);
+    auto *lstResolution = new QListWidget(pnlResolution);
+    lstResolution->setObjectName(QStringLiteral("lstResolution"));
+    for (const char *row : kResolutions)
+        lstResolution->addItem(QString::fromLatin1(row));
+    auto *resolutionLayout = new QVBoxLayout(pnlResolution);
+    resolutionLayout->setContentsMargins(1, 1, 1, 1);
+    resolutionLayout->addWidget(lstResolution);
+    pnlResolution->resize(120, 190);
+
+    pnlSetBackground = new TFloatingPanel(QStringLiteral("pnlSetBackground"), canvasArea);
+    auto *rbSetColor = new QRadioButton(QStringLiteral("Use color"), pnlSetBackground);
+    rbSetColor->setObjectName(QStringLiteral("rbSetColor"));
+    rbSetColor->setChecked(true);
+    auto *rbSetImage = new QRadioButton(QStringLiteral("Use image"), pnlSetBackground);
+    rbSetImage->setObjectName(QStringLiteral("rbSetImage"));
+    auto *shpBackgroundColor = new QLabel(pnlSetBackground);
+    shpBackgroundColor->setObjectName(QStringLiteral("shpBackgroundColor"));
+    shpBackgroundColor->setFixedSize(24, 24);
+    shpBackgroundColor->setFrameShape(QFrame::Box);
+    auto *edtBackgroundImage = new QLineEdit(pnlSetBackground);
+    edtBackgroundImage->setObjectName(QStringLiteral("edtBackgroundImage"));
+    edtBackgroundImage->setEnabled(false);
+    auto *btnSelBackgroundImage = new QPushButton(QStringLiteral("..."), pnlSetBackground);
+    btnSelBackgroundImage->setObjectName(QStringLiteral("btnSelBackgroundImage"));
+    btnSelBackgroundImage->setEnabled(false);
+    btnSelBackgroundImage->setFixedWidth(30);
+    auto *chkUseToAll = new QCheckBox(QStringLiteral("Apply to all of the pages"), pnlSetBackground);
+    chkUseToAll->setObjectName(QStringLiteral("chkUseToAll"));
+    chkUseToAll->setChecked(true);
+    auto *btnOK = new QPushButton(QStringLiteral("OK"), pnlSetBackground);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    auto *backgroundLayout = new QVBoxLayout(pnlSetBackground);
+    auto *colorRow = new QHBoxLayout;
+    colorRow->addWidget(rbSetColor);
+    colorRow->addWidget(shpBackgroundColor);
+    colorRow->addStretch(1);
+    auto *imageRow = new QHBoxLayout;
+    imageRow->addWidget(edtBackgroundImage, 1);
+    imageRow->addWidget(btnSelBackgroundImage);
+    backgroundLayout->addLayout(colorRow);
+    backgroundLayout->addWidget(rbSetImage);
+    backgroundLayout->addLayout(imageRow);
+    backgroundLayout->addWidget(chkUseToAll);
+    backgroundLayout->addWidget(btnOK, 0, Qt::AlignRight);
+    pnlSetBackground->resize(280, 170);
+
+    pnlLayers = new TFloatingPanel(QStringLiteral("pnlLayers"), canvasArea);
+    pnlLayers->resize(320, 240);
+
+    pnlInstallApk = new TInstallMessagesPanel(central);
+
+    connect(pnlImages, &TPageListPanel::lblDemoClick, this, &TfrmMain::lblDemoClick);
+    connect(pnlImages, &TPageListPanel::selectionChanged, this, &TfrmMain::iemFilesImageSelect);
+    connect(pnlImages, &TPageListPanel::deleteKeyPressed, actDeletePage, &QAction::trigger);
+    connect(pnlImages, &TPageListPanel::contextMenuRequested, this, &TfrmMain::pmPagesPopup);
+    connect(ievPreview, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmPreviewPopup(ievPreview->viewport()->mapToGlobal(pos)); });
+    connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this,
+            [this] { pnlResolution->toggleBelow(pnlPageSetting->btnSelResolution()); });
+    connect(pnlPageSetting->btnSetBackground(), &QPushButton::clicked, this,
+            [this] { pnlSetBackground->toggleBelow(pnlPageSetting->btnSetBackground()); });
+    connect(pnlPageSetting->edtPageName(), &QLineEdit::textEdited, this, &TfrmMain::edtPageNameKeyUp);
+    connect(pnlPosition, &TPositionBar::btnZoomInClick, this, &TfrmMain::btnZoomInClick);
+    connect(pnlPosition, &TPositionBar::btnZoomOutClick, this, &TfrmMain::btnZoomOutClick);
+    connect(ievPreview, &TPageCanvas::zoomChanged, pnlPosition, &TPositionBar::showZoom);
+}
+
+void TfrmMain::createMenus()
+{
+    QMenuBar *mmMain = menuBar();
+    mmMain->setObjectName(QStringLiteral("mmMain"));
+
+    QMenu *miFile = mmMain->addMenu(QStringLiteral("&File"));
+    miFile->setObjectName(QStringLiteral("miFile"));
+    miFile->addAction(actNew);
+    miFile->addSeparator();
+    miFile->addAction(actAddEmptyPage);
+    miFile->addAction(actDeletePage);
+    miFile->addSeparator();
+    miFile->addAction(actClearPages);
+    miFile->addSeparator();
+    miFile->addAction(actSetAsHomePage);
+    miFile->addSeparator();
+    miFile->addAction(actOpen);
+    miFile->addAction(actSave);
+    miFile->addSeparator();
+    miFile->addAction(actConfig);
+    miFile->addSeparator();
+    miFile->addAction(actExit);
+
+    // Undo and Redo follow the window's undo stack; they come alive as edits become commands.
+    QMenu *miEdit = mmMain->addMenu(QStringLiteral("&Edit"));
+    miEdit->setObjectName(QStringLiteral("miEdit"));
+    QAction *actUndo = m_undoStack->createUndoAction(this, QStringLiteral("Undo"));
+    actUndo->setObjectName(QStringLiteral("actUndo"));
+    actUndo->setShortcut(QKeySequence::Undo);
+    QAction *actRedo = m_undoStack->createRedoAction(this, QStringLiteral("Redo"));
+    actRedo->setObjectName(QStringLiteral("actRedo"));
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    actRedo->setShortcuts(redoKeys);
+    miEdit->addAction(actUndo);
+    miEdit->addAction(actRedo);
+
+    miTool = mmMain->addMenu(QStringLiteral("&Tool"));
+    miTool->setObjectName(QStringLiteral("miTool"));
+    miManageSDK = miTool->addAction(QStringLiteral("Manage android SDK"));
+    miManageSDK->setObjectName(QStringLiteral("miManageSDK"));
+    connect(miManageSDK, &QAction::triggered, actManageSDK, &QAction::trigger);
+    miManageAVD = miTool->addAction(QStringLiteral("Manage android virtual device"));
+    miManageAVD->setObjectName(QStringLiteral("miManageAVD"));
+    connect(miManageAVD, &QAction::triggered, actManageAVD, &QAction::trigger);
+    // Shown when the Tool menu opens and the SDK's programs are found.
+    miManageSDK->setVisible(false);
+    miManageAVD->setVisible(false);
+    miRunAppIn = miTool->addMenu(QStringLiteral("Install application package file to"));
+    miRunAppIn->setObjectName(QStringLiteral("miRunAppIn"));
+    // Filled with the connected devices when the device bridge is wired to the window.
+    miRunAppIn->setEnabled(false);
+
+    QMenu *miBuild = mmMain->addMenu(QStringLiteral("&Build"));
+    miBuild->setObjectName(QStringLiteral("miBuild"));
+    miBuild->addAction(actBuild);
+    QAction *miSetAndroidSdk = miBuild->addAction(actSetAndroidSdk->text());
+    miSetAndroidSdk->setObjectName(QStringLiteral("miSetAndroidSdk"));
+    connect(miSetAndroidSdk, &QAction::triggered, actSetAndroidSdk, &QAction::trigger);
+    miSetAndroidSdk->setVisible(false);
+
+    QMenu *miHelp = mmMain->addMenu(QStringLiteral("&Help"));
+    miHelp->setObjectName(QStringLiteral("miHelp"));
+    miHelp->addAction(actHelp);
+    miHelp->addAction(actContact);
+    miHelp->addAction(actAbout);
+
+    pmPages = new QMenu(this);
+    pmPages->setObjectName(QStringLiteral("pmPages"));
+    pmPages->addAction(actAddEmptyPage);
+    pmPages->addAction(actSetAsHomePage);
+    pmPages->addSeparator();
+    pmPages->addAction(actDeletePage);
+    pmPages->addAction(actClearPages);
+
+    pmPreview = new QMenu(this);
+    pmPreview->setObjectName(QStringLiteral("pmPreview"));
+    pmPreview->addAction(actAddLinkedPage);
+    pmPreview->addSeparator();
+    pmPreview->addAction(actDeleteItem);
+
+    pmDevices = new QMenu(this);
+    pmDevices->setObjectName(QStringLiteral("pmDevices"));
+    pmDevices->addAction(actBuildToApk);
+    miRunInDevice = pmDevices->addMenu(QStringLiteral("Run in device"));
+    miRunInDevice->setObjectName(QStringLiteral("miRunInDevice"));
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
-    if (!m_translated) {
-        m_translated = true;
-        TranslateForm(this, QString());
-        setWindowTitle(message(114));
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
     }
     QMainWindow::showEvent(event);
 }
 
+void TfrmMain::FormShow()
+{
+    TranslateForm(this, QString());
+    pnlEdit->showPage(TPropertyPanel::pgNone);
+    clbrEdit->btnDefault()->setChecked(true);
+    m_user->SetApplicationName(QString());
+    startShowcaseSettings();
+    setWindowTitle(message(114));
+    pnlPageSetting->showPageSize(m_user->pageWidth(), m_user->pageHeight());
+    miTool->menuAction()->setVisible(true);
+    updateUIState();
+}
+
+void TfrmMain::startShowcaseSettings()
+{
+    m_user->SetPackagePrefix(kPackagePrefix);
+    m_user->SetpackageName(defaultPackageName());
+    setApplicationTitle(QStringLiteral("Quillmere"));
+}
+
+QString TfrmMain::showcaseNameForQuestion() const
+{
+    return fProjectPath.trimmed().isEmpty() ? QStringLiteral("New showcase") : QFileInfo(fProjectPath).fileName();
+}
+
+void TfrmMain::updateUIState()
+{
+    const bool hasPages = m_pages->count() > 0;
+    const bool named = !m_user->ApplicationName().isEmpty();
+    const bool selected = hasPages && pnlImages->selectedRow() >= 0;
+
+    const bool showcaseOpen = hasPages || named;
+    actAddEmptyPage->setEnabled(showcaseOpen);
+    actConfig->setEnabled(showcaseOpen);
+    clbrMain->btnAddPageLayer()->setEnabled(showcaseOpen);
+
+    actBuild->setEnabled(hasPages && m_buildAvailable);
+    actSetAsHomePage->setEnabled(hasPages);
+    actClearPages->setEnabled(hasPages);
+    pnlPageSetting->btnSetBackground()->setEnabled(hasPages);
+    pnlPageSetting->btnChangeLayout()->setEnabled(hasPages);
+    // With pages but none selected Delete page keeps its state.
+    if (!hasPages || selected)
+        actDeletePage->setEnabled(selected);
+    clbrEdit->setAddToolsEnabled(selected);
+
+    pnlImages->pnlOpenDemo()->setVisible(!showcaseOpen);
+    if (selected) {
+        updatePropertyPage();
+    } else {
+        actDeleteItem->setEnabled(false);
+        pnlEdit->showPage(TPropertyPanel::pgNone);
+    }
+}
+
+void TfrmMain::updatePropertyPage()
+{
+    // The canvas has no item objects to select yet, so no item is selected.
+    actDeleteItem->setEnabled(false);
+    pnlEdit->showPage(TPropertyPanel::pgNone);
+}
+
+void TfrmMain::hidePopupPanels()
+{
+    for (TFloatingPanel *panel : {pnlResolution, pnlSetBackground, pnlLayers})
+        panel->hide();
+}
+
+void TfrmMain::setBusy(bool busy)
+{
+    actBuild->setEnabled(!busy && m_buildAvailable && m_pages->count() > 0);
+    clbrMain->setEnabled(!busy);
+    m_mainArea->setEnabled(!busy);
+}
+
+TPageList TfrmMain::copyPages() const
+{
+    return ::copyPages(m_pages->pages());
+}
+
+bool TfrmMain::isModified() const
+{
+    return actSave->isEnabled();
+}
+
+void TfrmMain::setModified(bool modified)
+{
+    actSave->setEnabled(modified);
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (isModified()) {
+        const auto answer = showMessageBox(this, QMessageBox::Question,
+                                           formatMessage(74, {showcaseNameForQuestion()}),
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Yes) {
+            // A save that did not happen (a cancelled file dialog, a write error) keeps the
+            // window open, so the changes are not lost.
+            actSaveExecute();
+            if (isModified()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != QMessageBox::No) {
+            event->ignore();
+            return;
+        }
+    }
     try {
-        if (m_user)
-            m_user->SaveConfigs();
+        m_user->SaveConfigs();
     } catch (const TError &error) {
-        QMessageBox::critical(this, QStringLiteral("Quillmere"), error.text());
+        showError(this, error.text());
     }
     QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeInstallPanel();
+}
+
+void TfrmMain::placeInstallPanel()
+{
+    const QRect main = m_mainArea->geometry();
+    pnlInstallApk->place(main.bottom() + 1, clbrMain->width());
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's resize comes before its layout has sized the tool bar and main area.
+    if (event->type() == QEvent::Resize && (watched == m_mainArea || watched == clbrMain))
+        placeInstallPanel();
+    // A click on the tool bar, page list, canvas, page settings bar or property notebook
+    // closes the floating panels; clicks inside them or on their own buttons do not.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this) {
+            const QList<QWidget *> openers = {pnlPageSetting->btnSelResolution(), pnlPageSetting->btnSetBackground(),
+                                              clbrMain->btnAddPageLayer()};
+            const QList<QWidget *> regions = {clbrMain, pnlImages, ievPreview, pnlPageSetting,
+                                              static_cast<QWidget *>(pnlEdit->nbEdit())};
+            auto inside = [widget](QWidget *region) { return region == widget || region->isAncestorOf(widget); };
+            if (std::none_of(openers.begin(), openers.end(), inside)
+                && std::any_of(regions.begin(), regions.end(), inside))
+                hidePopupPanels();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::showSelectedPage()
+{
+    const int row = pnlImages->selectedRow();
+    ievPreview->showPage(m_pages->page(row), m_user->pageWidth(), m_user->pageHeight());
+    pnlPageSetting->edtPageName()->setText(row >= 0 ? m_pages->page(row)->pageName() : QString());
+}
+
+void TfrmMain::iemFilesImageSelect()
+{
+    const int row = pnlImages->selectedRow();
+    if (row < 0) {
+        updateUIState();
+        return;
+    }
+    if (row == FoldSelectImage) {
+        updateUIState();
+        return;
+    }
+    FoldSelectImage = row;
+    showSelectedPage();
+    pnlEdit->showPage(TPropertyPanel::pgNone);
+    updateUIState();
+}
+
+void TfrmMain::edtPageNameKeyUp()
+{
+    const int row = pnlImages->selectedRow();
+    TImageInfo *page = m_pages->page(row);
+    if (!page)
+        return;
+    const QString current = page->pageName();
+    const QString typed = pnlPageSetting->edtPageName()->text();
+    if (m_pages->pageNameTaken(typed, current)) {
+        showMessageBox(this, QMessageBox::Information, message(122));
+        pnlPageSetting->edtPageName()->setText(current);
+        return;
+    }
+    m_pages->renamePage(row, typed);
+    // Marked modified, so a rename alone is not lost on closing.
+    setModified(true);
+}
+
+void TfrmMain::pmPagesPopup(const QPoint &globalPos)
+{
+    updateUIState();
+    pmPages->popup(globalPos);
+}
+
+void TfrmMain::pmPreviewPopup(const QPoint &globalPos)
+{
+    // Create linked page needs a selected, unlinked image or link object on the canvas.
+    actAddLinkedPage->setEnabled(false);
+    pmPreview->popup(globalPos);
+}
+
+void TfrmMain::actAddEmptyPageExecute()
+{
+    hidePopupPanels();
+    const int row = m_pages->createPage();
+    FoldSelectImage = row;
+    pnlImages->selectRow(row);
+    showSelectedPage();
+    updateUIState();
+    setModified(true);
+}
+
+void TfrmMain::actDeletePageExecute()
+{
+    const int row = pnlImages->selectedRow();
+    TImageInfo *page = m_pages->page(row);
+    if (!page)
+        return;
+    if (showMessageBox(this, QMessageBox::Question, formatMessage(121, {page->pageName()}),
+                       QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_pages->removePage(row);
+    if (m_pages->count() > 0) {
+        FoldSelectImage = -1;
+        pnlImages->selectRow(qMin(row, m_pages->count() - 1));
+        iemFilesImageSelect();
+    } else {
+        FoldSelectImage = -1;
+        ievPreview->clearPage();
+        pnlPageSetting->edtPageName()->clear();
+    }
+    updateUIState();
+    setModified(true);
+}
+
+void TfrmMain::actClearPagesExecute()
+{
+    if (m_pages->count() == 0)
+        return;
+    if (showMessageBox(this, QMessageBox::Question, message(99), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_pages->clear();
+    ievPreview->clearPage();
+    pnlPageSetting->edtPageName()->clear();
+    FoldSelectImage = -1;
+    updateUIState();
+}
+
+void TfrmMain::actSetAsHomePageExecute()
+{
+    if (TImageInfo *page = m_pages->page(pnlImages->selectedRow()))
+        m_pages->setHomePage(page->pageIndex());
+}
+
+void TfrmMain::actAddLinkedPageExecute()
+{
+    // Needs a selected canvas object; the canvas offers none until it holds item objects.
+}
+
+void TfrmMain::actDeleteItemExecute()
+{
+    // Needs a selected canvas object; the canvas offers none until it holds item objects.
+}
+
+void TfrmMain::actConfigExecute()
+{
+    hidePopupPanels();
+    TfrmConfig dialog(m_user, this);
+    dialog.exec();
+    setModified(true);
+}
+
+void TfrmMain::actHelpExecute()
+{
+    openDocument(applicationFolder() + message(61));
+}
+
+void TfrmMain::actContactExecute()
+{
+    openDocument(makerWebAddress());
+}
+
+void TfrmMain::actAboutExecute()
+{
+    const QString text = QStringLiteral(
+        "<p><b>Quillmere</b><br>Version %1</p>"
+        "<p>Designs showcases and builds them into Android application packages.</p>"
+        "<p>Quillmere ships and uses:</p><ul>"
+        "<li>Qt %2, under the GNU Lesser General Public License version 3</li>"
+        "<li>libzip, under the 3-clause BSD licence</li>"
+        "<li>the Noto fonts, under the SIL Open Font License 1.1</li></ul>")
+                             .arg(versionText().trimmed(), QString::fromLatin1(qVersion()));
+    QMessageBox box(QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setTextFormat(Qt::RichText);
+    if (uiHooks().messageBox)
+        uiHooks().messageBox(this, QMessageBox::Information, box.text(), QMessageBox::Ok);
+    else
+        box.exec();
+}
+
+void TfrmMain::actExitExecute()
+{
+    // The closing path: the question about unsaved changes, then the settings are saved.
+    close();
+}
+
+void TfrmMain::btnZoomInClick()
+{
+    ievPreview->setZoom(ievPreview->zoom() + 20);
+}
+
+void TfrmMain::btnZoomOutClick()
+{
+    ievPreview->setZoom(qMax(0.0, ievPreview->zoom() - 20));
 }

@@ -3,7 +3,6 @@
 #include "app/paths.h"
 #include "document/layer_manage.h"
 #include "render/private_fonts.h"
-#include "tools/find_jre.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -28,7 +27,6 @@ void StartupHooks::start()
 
 void StartupHooks::mainWindowCreated(QWidget *mainWindow)
 {
-    findJre();
     if (!m_layerProblem.isEmpty()) {
         QMessageBox::warning(mainWindow, QStringLiteral("Quillmere"),
                              QStringLiteral("The layout templates could not be loaded, so new pages start "

@@ -1,0 +1,138 @@
+#!/bin/sh
+# Starts the editor on a virtual display, drives it with the keyboard as a person would and
+# takes PNG screenshots into OUTDIR:
+#   start.png          the window as it opens (no showcase)
+#   new-showcase.png   the name question of New showcase
+#   pages.png          a new showcase with three empty pages
+#   demo.png           the demo project opened through Open (Ctrl+O)
+#   settings.png       the settings dialog (File > Config)
+# The program runs with a scratch HOME, so the user's own settings and projects are never
+# read or written. It is ended at the end, also when a step fails.
+# Usage: scripts/screenshots.sh OUTDIR [PROGRAM]   (PROGRAM defaults to build/app/quillmere)
+# Exit status 77 means a needed tool is missing (the test then counts as skipped).
+set -eu
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 OUTDIR [PROGRAM]" >&2
+    exit 2
+fi
+out=$1
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${2:-$root/build/app/quillmere}
+
+for tool in Xvfb xdotool import; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (scripts/setup-debian.sh installs it)"
+        exit 77
+    fi
+done
+if [ ! -x "$program" ]; then
+    echo "no program at $program: build it first" >&2
+    exit 1
+fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-shots.XXXXXX")
+xvfb_pid=
+app_pid=
+finish() {
+    status=$?
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+    exit $status
+}
+trap finish EXIT
+trap 'exit 1' INT TERM
+
+mkdir -p "$scratch/home/Documents" "$scratch/tmp" "$scratch/run"
+chmod 700 "$scratch/run"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+tries=0
+while [ ! -s "$scratch/display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb did not start:" >&2
+        cat "$scratch/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+DISPLAY=:$(cat "$scratch/display")
+export DISPLAY
+
+# A person's session: its own home, documents, runtime and temporary folders.
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+    XDG_DOCUMENTS_DIR="$scratch/home/Documents" XDG_RUNTIME_DIR="$scratch/run" TMPDIR="$scratch/tmp" \
+    QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
+app_pid=$!
+
+# Waits for a window whose title matches, and prints its id.
+window() {
+    if ! timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; then
+        echo "window \"$1\" did not appear; program output:" >&2
+        cat "$scratch/program.log" >&2
+        exit 1
+    fi
+}
+# Lets the window finish painting, then saves it.
+shot() {
+    sleep 1
+    import -window "$1" "$out/$2"
+    echo "$out/$2"
+}
+keys() {
+    xdotool windowfocus --sync "$1"
+    shift
+    xdotool key --delay 60 "$@"
+}
+type_text() {
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 20 "$2"
+}
+
+main=$(window '^Quillmere')
+# No window manager runs here: the program's maximised window gets the screen by hand.
+xdotool windowmove "$main" 0 0 windowsize "$main" 1280 800
+shot "$main" start.png
+
+keys "$main" alt+f Return
+dialog=$(window '^Input ')
+type_text "$dialog" "Summer Catalogue"
+shot "$dialog" new-showcase.png
+keys "$dialog" Return
+sleep 0.5
+keys "$main" ctrl+n ctrl+n ctrl+n
+shot "$main" pages.png
+
+# Open asks about the unsaved pages first: No, then the demo through the open dialog.
+keys "$main" ctrl+o
+question=$(window '^Quillmere$')
+keys "$question" alt+n
+dialog=$(window '^Open')
+sleep 0.5
+type_text "$dialog" "$(dirname "$program")/demo/demo.xml"
+# The file name completer may take the first Return.
+for attempt in 1 2 3; do
+    keys "$dialog" Return
+    sleep 1
+    xdotool search --onlyvisible --name '^Open' >/dev/null 2>&1 || break
+done
+shot "$main" demo.png
+
+keys "$main" alt+f c
+dialog=$(window '^Config$')
+shot "$dialog" settings.png
+keys "$dialog" Escape
+
+for name in start new-showcase pages demo settings; do
+    if [ ! -s "$out/$name.png" ]; then
+        echo "missing screenshot $name.png" >&2
+        exit 1
+    fi
+done

@@ -1,0 +1,92 @@
+#include "ui_hooks.h"
+
+#include "app/app_utils.h"
+
+#include <QFileDialog>
+
+TUiHooks &uiHooks()
+{
+    static TUiHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+QString &titleStore()
+{
+    static QString title = QStringLiteral("Quillmere");
+    return title;
+}
+
+} // namespace
+
+QString applicationTitle()
+{
+    return titleStore();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    titleStore() = title;
+}
+
+QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                           QMessageBox::StandardButtons buttons)
+{
+    if (uiHooks().messageBox)
+        return uiHooks().messageBox(parent, icon, text, buttons);
+    QMessageBox box(icon, applicationTitle(), text, buttons, parent);
+    box.setObjectName(QStringLiteral("messageBox"));
+    // The first button offered (Yes, or OK) is the default, as the platform's boxes do.
+    for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::Ok}) {
+        if (buttons.testFlag(button)) {
+            box.setDefaultButton(button);
+            break;
+        }
+    }
+    const int result = box.exec();
+    // Closing a box without Cancel through its title bar answers with its escape button.
+    return QMessageBox::StandardButton(result);
+}
+
+QStringList runFileDialog(QWidget *parent, const TFileDialogRequest &request)
+{
+    if (uiHooks().fileDialog)
+        return uiHooks().fileDialog(parent, request);
+    QFileDialog dialog(parent, request.title, request.folder, request.filter);
+    dialog.setObjectName(QStringLiteral("fileDialog"));
+    switch (request.kind) {
+    case TFileDialogRequest::OpenFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case TFileDialogRequest::OpenFiles:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case TFileDialogRequest::SaveFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The callers ask their own question before replacing a file.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        break;
+    case TFileDialogRequest::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void openDocument(const QString &document)
+{
+    if (uiHooks().openDocument) {
+        uiHooks().openDocument(document);
+        return;
+    }
+    shellOpen(document);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// One request to a standard file or folder dialog, as the helpers make it.
+struct TFileDialogRequest
+{
+    enum Kind { OpenFile, OpenFiles, SaveFile, Folder };
+    Kind kind = OpenFile;
+    QString title;
+    QString folder;     // starting folder
+    QString fileName;   // proposed file name (save) or preselected file
+    QString filter;     // in Qt's syntax
+    QString defaultSuffix;
+};
+
+// The places where the program waits for a person: message boxes, file dialogs and the
+// shell. Each runs the real dialog unless a test has installed a function that answers.
+struct TUiHooks
+{
+    std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                              QMessageBox::StandardButtons buttons)>
+        messageBox;
+    // Returns the chosen paths; empty means cancelled.
+    std::function<QStringList(QWidget *parent, const TFileDialogRequest &request)> fileDialog;
+    std::function<void(const QString &document)> openDocument;
+};
+
+TUiHooks &uiHooks();
+
+// The application title every message box carries as its caption.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
+// A message box with the application title as caption; the first button is the default.
+QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+inline QMessageBox::StandardButton showError(QWidget *parent, const QString &text)
+{
+    return showMessageBox(parent, QMessageBox::Critical, text);
+}
+
+QStringList runFileDialog(QWidget *parent, const TFileDialogRequest &request);
+// Opens a file or web address with the program the desktop associates with it.
+void openDocument(const QString &document);

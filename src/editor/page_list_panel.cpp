@@ -1,0 +1,117 @@
+#include "page_list_panel.h"
+
+#include "page_list_model.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+
+TPageListPanel::TPageListPanel(TPageListModel *model, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pnlImages"));
+    m_view = new QListView(this);
+    m_view->setObjectName(QStringLiteral("iemFiles"));
+    m_view->setModel(model);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setIconSize(QSize(TPageListModel::kThumbnailWidth, TPageListModel::kThumbnailHeight - 30));
+    m_view->setGridSize(QSize(TPageListModel::kThumbnailWidth + 8, TPageListModel::kThumbnailHeight));
+    m_view->setUniformItemSizes(true);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFrameShape(QFrame::StyledPanel);
+    m_view->setStyleSheet(QStringLiteral(
+        "QListView#iemFiles { background: white; }"
+        "QListView#iemFiles::item { color: black; }"
+        "QListView#iemFiles::item:selected { background: transparent; border: 2px solid red; color: black; }"));
+    // Thumbnails above their captions, one column.
+    m_view->setViewMode(QListView::IconMode);
+    m_view->setMovement(QListView::Static);
+    m_view->setWrapping(false);
+    m_view->setFlow(QListView::TopToBottom);
+    m_view->setResizeMode(QListView::Adjust);
+    m_view->installEventFilter(this);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_openDemo = new QWidget(this);
+    m_openDemo->setObjectName(QStringLiteral("pnlOpenDemo"));
+    auto *lblOpen = new QLabel(QStringLiteral("Open"), m_openDemo);
+    lblOpen->setObjectName(QStringLiteral("lblOpen"));
+    m_lblDemo = new QLabel(QStringLiteral("demo"), m_openDemo);
+    m_lblDemo->setObjectName(QStringLiteral("lblDemo"));
+    m_lblDemo->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    m_lblDemo->setCursor(Qt::PointingHandCursor);
+    m_lblDemo->installEventFilter(this);
+    auto *demoLayout = new QHBoxLayout(m_openDemo);
+    demoLayout->setContentsMargins(4, 4, 4, 4);
+    demoLayout->addWidget(lblOpen);
+    demoLayout->addWidget(m_lblDemo);
+    m_openDemo->adjustSize();
+    m_openDemo->raise();
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TPageListPanel::selectionChanged);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { emit contextMenuRequested(m_view->viewport()->mapToGlobal(pos)); });
+}
+
+QList<int> TPageListPanel::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int TPageListPanel::selectedRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid() && m_view->selectionModel()->isSelected(current))
+        return current.row();
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+void TPageListPanel::selectRow(int row)
+{
+    if (row < 0) {
+        m_view->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_view->model()->index(row, 0);
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(index);
+}
+
+void TPageListPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    centreOpenDemo();
+}
+
+void TPageListPanel::centreOpenDemo()
+{
+    m_openDemo->move((width() - m_openDemo->width()) / 2, (height() - m_openDemo->height()) / 2);
+}
+
+bool TPageListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lblDemo && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        emit lblDemoClick();
+        return true;
+    }
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            emit deleteKeyPressed();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class TPageListModel;
+
+// The page-list area (pnlImages): the column of page thumbnails (iemFiles) and, centred
+// in it, the small open-demo panel (pnlOpenDemo) with its "demo" link.
+class TPageListPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TPageListPanel(TPageListModel *model, QWidget *parent);
+
+    QListView *iemFiles() const { return m_view; }
+    QWidget *pnlOpenDemo() const { return m_openDemo; }
+    QLabel *lblDemo() const { return m_lblDemo; }
+
+    // Selected rows in list order; the current (focused) one first decides "selected page".
+    QList<int> selectedRows() const;
+    int selectedRow() const;
+    void selectRow(int row);
+
+signals:
+    void lblDemoClick();
+    void selectionChanged();
+    void deleteKeyPressed();
+    void contextMenuRequested(const QPoint &globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void centreOpenDemo();
+
+    QListView *m_view;
+    QWidget *m_openDemo;
+    QLabel *m_lblDemo;
+};
