@@ -40,7 +40,27 @@ function assetsWith(fixture) {
     return pathToFileURL(path.join(assets, 'player', 'index.html')).href;
 }
 
-let showcaseUrl, malformedUrl, missingUrl;
+let showcaseUrl, malformedUrl, missingUrl, longMusicUrl;
+
+// A silent mono WAV of the given length (8 kHz, 8 bits), so a music position can be told apart
+// from a loop back to the start.
+function silentWav(seconds) {
+    const samples = 8000 * seconds;
+    const wav = Buffer.alloc(44 + samples, 128);
+    wav.write('RIFF', 0);
+    wav.writeUInt32LE(36 + samples, 4);
+    wav.write('WAVEfmt ', 8);
+    wav.writeUInt32LE(16, 16);
+    wav.writeUInt16LE(1, 20);       // PCM
+    wav.writeUInt16LE(1, 22);       // mono
+    wav.writeUInt32LE(8000, 24);
+    wav.writeUInt32LE(8000, 28);
+    wav.writeUInt16LE(1, 32);
+    wav.writeUInt16LE(8, 34);
+    wav.write('data', 36);
+    wav.writeUInt32LE(samples, 40);
+    return wav;
+}
 
 before(async () => {
     assert.ok(templateDir && fs.existsSync(path.join(templateDir, 'assets', 'player', 'index.html')),
@@ -49,6 +69,15 @@ before(async () => {
     showcaseUrl = assetsWith('showcase');
     malformedUrl = assetsWith('malformed');
     missingUrl = assetsWith('none');
+    fs.mkdirSync(path.join(work, 'long-music'));
+    fs.cpSync(path.join(fixtures, 'showcase'), path.join(work, 'long-music-fixture'), { recursive: true });
+    fs.writeFileSync(path.join(work, 'long-music-fixture', 'background.wav'), silentWav(30));
+    longMusicUrl = (() => {
+        const assets = path.join(work, 'long-music', 'assets');
+        fs.cpSync(path.join(templateDir, 'assets'), assets, { recursive: true });
+        fs.cpSync(path.join(work, 'long-music-fixture'), assets, { recursive: true });
+        return pathToFileURL(path.join(assets, 'player', 'index.html')).href;
+    })();
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
 });
 
@@ -59,7 +88,8 @@ after(async () => {
     }
 });
 
-async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
+// insets: the safe area's insets a window with system bars and cut-outs hands the page.
+async function openPlayer(width = 400, height = 300, url = showcaseUrl, insets = null) {
     const context = await browser.newContext({ viewport: { width, height } });
     // Nothing may reach the network; the tests only note what the player asks for.
     const requested = [];
@@ -68,6 +98,10 @@ async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
         return route.abort();
     });
     const page = await context.newPage();
+    if (insets) {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    }
     await page.goto(url);
     return { context, page, requested };
 }
@@ -286,6 +320,84 @@ test('a zoomable picture opens enlarged and a tap closes it', async () => {
     assertColor((await pixels(page))(200, 150), PINK, 'enlarged picture fills the screen centre');
     await page.mouse.click(200, 150);
     await page.waitForSelector('#zoom', { state: 'hidden' });
+    await context.close();
+});
+
+test('Back closes an enlarged picture before it turns pages', async () => {
+    const { context, page } = await openPlayer();
+    await ready(page);
+    await page.keyboard.press('ArrowRight');
+    await waitForPage(page, 7);
+    await page.mouse.click(70, 70);
+    await page.waitForSelector('#zoom:not([hidden])');
+    await page.goBack();
+    await page.waitForSelector('#zoom', { state: 'hidden' });
+    assert.equal(await shownPage(page), '7');
+    assertColor((await pixels(page))(390, 290), CYAN, 'the page behind the closed picture');
+    // Forward opens it again; a tap closes it and takes its history entry along.
+    await page.goForward();
+    await page.waitForSelector('#zoom:not([hidden])');
+    await page.mouse.click(200, 150);
+    await page.waitForSelector('#zoom', { state: 'hidden' });
+    await page.goBack();
+    await waitForPage(page, 5);
+    assert.equal(await page.evaluate(() => document.getElementById('zoom').hidden), true);
+    await context.close();
+});
+
+test('a reload with the saved history keeps the page, the open picture, the history and the music position', async () => {
+    const { context, page } = await openPlayer(400, 300, longMusicUrl);
+    await ready(page);
+    await page.keyboard.press('ArrowRight');
+    await waitForPage(page, 7);
+    await page.mouse.click(70, 70);
+    await page.waitForSelector('#zoom:not([hidden])');
+    await page.waitForFunction(() => !document.querySelector('audio').paused);
+    await page.evaluate(() => { document.querySelector('audio').currentTime = 12; });
+    // The player keeps the position in the history state while the music plays.
+    await page.waitForFunction(() => history.state && history.state.music >= 12);
+    await page.reload();
+    await ready(page);
+    assert.equal(await shownPage(page), '7');
+    await page.waitForSelector('#zoom:not([hidden])');
+    assertColor((await pixels(page))(200, 150), PINK, 'the picture open again');
+    await page.waitForFunction(() => !document.querySelector('audio').paused);
+    const position = await page.evaluate(() => document.querySelector('audio').currentTime);
+    assert.ok(position >= 12 && position < 30, `music resumed at ${position} s`);
+    await page.goBack();
+    await page.waitForSelector('#zoom', { state: 'hidden' });
+    assert.equal(await shownPage(page), '7');
+    await page.goBack();
+    await waitForPage(page, 5);
+    await context.close();
+});
+
+test('the page stays inside the safe area of a window with system bars and cut-outs', async () => {
+    // 400 x 300 less the insets leaves 340 x 220 at (30, 40): scale 220 / 300, the page
+    // 293.3 px wide, centred from x 53.3.
+    const insets = { top: 40, left: 30, right: 30, bottom: 40 };
+    const { context, page } = await openPlayer(400, 300, showcaseUrl, insets);
+    await ready(page);
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('stage').getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    });
+    assert.ok(Math.abs(box.top - 40) < 0.5 && Math.abs(box.bottom - 260) < 0.5, JSON.stringify(box));
+    assert.ok(Math.abs(box.left - 53.33) < 0.5 && Math.abs(box.right - 346.67) < 0.5, JSON.stringify(box));
+    const at = await pixels(page);
+    assertColor(at(200, 20), BLACK, 'under the status bar');
+    assertColor(at(200, 280), BLACK, 'under the navigation bar');
+    assertColor(at(340, 45), YELLOW, 'the page\'s top right corner');
+    // The enlarged picture keeps out of the insets as well.
+    await page.keyboard.press('ArrowRight');
+    await waitForPage(page, 7);
+    await page.mouse.click(100, 90);
+    await page.waitForSelector('#zoom:not([hidden])');
+    const picture = await page.evaluate(() => {
+        const r = document.getElementById('zoom-image').getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom };
+    });
+    assert.ok(picture.top >= 40 - 0.5 && picture.bottom <= 260 + 0.5, JSON.stringify(picture));
     await context.close();
 });
 

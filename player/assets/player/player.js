@@ -19,6 +19,7 @@
     var zoom = document.getElementById('zoom');
     var zoomImage = document.getElementById('zoom-image');
     var messageBox = document.getElementById('message');
+    var safeAreaProbe = document.getElementById('safe-area');
     var SVG_NS = 'http://www.w3.org/2000/svg';
 
     var show = null;          // { mainPage, pageWidth, pageHeight, music, pages }
@@ -449,7 +450,7 @@
     function renderPage(position) {
         var page = show.pages[position];
         current = position;
-        closeZoom();
+        hideZoom();
         stage.textContent = '';
         itemNodes = [];
         stage.style.backgroundColor = page.backgroundColor;
@@ -488,15 +489,24 @@
         }
     }
 
+    // The insets of system bars and cut-outs the page may lie under (zero where the app keeps
+    // the WebView out of them), read from the probe's padding.
+    function safeArea() {
+        var style = getComputedStyle(safeAreaProbe);
+        var inset = function (side) { return parseFloat(style['padding' + side]) || 0; };
+        return { left: inset('Left'), top: inset('Top'), right: inset('Right'), bottom: inset('Bottom') };
+    }
+
     function fit() {
         if (!show) {
             return;
         }
-        var width = window.innerWidth;
-        var height = window.innerHeight;
+        var safe = safeArea();
+        var width = Math.max(1, window.innerWidth - safe.left - safe.right);
+        var height = Math.max(1, window.innerHeight - safe.top - safe.bottom);
         var scale = Math.min(width / show.pageWidth, height / show.pageHeight);
-        var x = (width - show.pageWidth * scale) / 2;
-        var y = (height - show.pageHeight * scale) / 2;
+        var x = safe.left + (width - show.pageWidth * scale) / 2;
+        var y = safe.top + (height - show.pageHeight * scale) / 2;
         stage.style.width = show.pageWidth + 'px';
         stage.style.height = show.pageHeight + 'px';
         stage.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + scale + ')';
@@ -602,19 +612,69 @@
         zoomImage.style.transform = 'scale(' + zoomState.scale + ')';
     }
 
-    function openZoom(img) {
-        if (!img.src || img.style.visibility === 'hidden') {
-            return;
-        }
-        zoomImage.src = img.src;
+    // The history state of the shown entry; the player keeps its own fields in an object.
+    function historyState() {
+        var state = history.state;
+        return state && typeof state === 'object' ? state : {};
+    }
+
+    function withState(fields) {
+        var state = {};
+        var old = historyState();
+        Object.keys(old).forEach(function (key) { state[key] = old[key]; });
+        Object.keys(fields).forEach(function (key) { state[key] = fields[key]; });
+        return state;
+    }
+
+    // Only a picture of this showcase's assets may be shown from a saved state.
+    function isAssetPicture(src) {
+        var assets = new URL(ASSETS, location.href).href;
+        return typeof src === 'string' && src.indexOf(assets) === 0 && src.indexOf('/', assets.length) < 0;
+    }
+
+    function showZoom(src) {
+        zoomImage.src = src;
         zoomState = { scale: 1, pointers: {}, distance: 0, base: 1, moved: false };
         setZoomScale(1);
         zoom.hidden = false;
     }
 
-    function closeZoom() {
+    function hideZoom() {
         zoom.hidden = true;
         zoomState = null;
+    }
+
+    // An enlarged picture is a history entry of its own, so Back closes it before it turns
+    // pages, and a restored history opens it again.
+    function openZoom(img) {
+        if (!img.src || img.style.visibility === 'hidden' || !zoom.hidden) {
+            return;
+        }
+        showZoom(img.src);
+        history.pushState(withState({ zoom: img.src }), '', location.href);
+    }
+
+    function closeZoom() {
+        if (zoom.hidden) {
+            return;
+        }
+        if (historyState().zoom) {
+            history.back();   // popstate hides it
+        } else {
+            hideZoom();
+        }
+    }
+
+    // The entry's state decides whether the picture is open (Back, Forward, a restore).
+    function syncZoom() {
+        var src = historyState().zoom;
+        if (src && isAssetPicture(src)) {
+            if (zoom.hidden || zoomImage.src !== src) {
+                showZoom(src);
+            }
+        } else {
+            hideZoom();
+        }
     }
 
     function pointerDistance() {
@@ -676,6 +736,11 @@
         music = new Audio(assetUrl(name));
         music.loop = true;
         music.hidden = true;
+        // The position kept in the history state by the last run (a restart or a reload).
+        var position = historyState().music;
+        if (typeof position === 'number' && isFinite(position) && position > 0) {
+            music.currentTime = position;
+        }
         document.body.appendChild(music);
         var play = function () {
             if (!document.hidden) {
@@ -693,9 +758,21 @@
                 play();
             }
         }, true);
+        // The position goes into the shown entry's state, which the app saves with the
+        // WebView's history when Android may end the activity. Every second while playing,
+        // since a page being unloaded can no longer change its history.
+        var keepPosition = function () {
+            history.replaceState(withState({ music: music.currentTime }), '');
+        };
+        setInterval(function () {
+            if (!music.paused) {
+                keepPosition();
+            }
+        }, 1000);
         document.addEventListener('visibilitychange', function () {
             if (document.hidden) {
                 music.pause();
+                keepPosition();
             } else {
                 play();
             }
@@ -721,7 +798,9 @@
         fit();
         window.addEventListener('resize', fit);
         window.addEventListener('hashchange', route);
+        window.addEventListener('popstate', syncZoom);
         route();
+        syncZoom();
         startMusic(show.music);
         document.documentElement.dataset.ready = 'true';
     }
