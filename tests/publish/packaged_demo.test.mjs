@@ -1,6 +1,7 @@
 // Builds the demo showcase with the staged program, unpacks the package and plays its own
 // assets/ in headless Chromium: the home page with its items and pictures, a reload with the
-// saved history, Back over an enlarged picture, and a window with system-bar insets.
+// saved history, Back over an enlarged picture, a window with system-bar insets, and the
+// package's cut-down fonts drawing exactly what the whole fonts draw.
 // Needs: QM_APP_DIR (the staged application folder) and the npm packages of tests/player.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -24,17 +25,56 @@ try {
 }
 
 const appDir = process.env.QM_APP_DIR;
-let work, unpacked, xml, browser, playerUrl;
+let work, unpacked, xml, browser, playerUrl, wholeFontsUrl, variantUrl, variantWholeFontsUrl;
+
+// Builds a project with the staged program and unpacks it; returns the player's address in
+// the package and in a copy of it that has the template's whole font files instead.
+function buildAndUnpack(project, name) {
+    const apk = path.join(work, `${name}.apk`);
+    execFileSync(path.join(appDir, 'quillmere'), ['build', project, '-o', apk], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const folder = path.join(work, name);
+    execFileSync('unzip', ['-q', apk, '-d', folder]);
+    const whole = path.join(work, `${name}-whole-fonts`);
+    fs.cpSync(path.join(folder, 'assets'), path.join(whole, 'assets'), { recursive: true });
+    fs.rmSync(path.join(whole, 'assets', 'player', 'fonts'), { recursive: true });
+    fs.cpSync(path.join(appDir, 'Resources', 'ShowCase', 'assets', 'player', 'fonts'),
+        path.join(whole, 'assets', 'player', 'fonts'), { recursive: true });
+    const url = dir => pathToFileURL(path.join(dir, 'assets', 'player', 'index.html')).href;
+    return { folder, url: url(folder), wholeFontsUrl: url(whole) };
+}
+
+// The demo with texts in every script, style and family the fonts serve.
+function writeVariant() {
+    const samples = ['Ωμέγα Жёлтый — café fluff', 'Ærø ǅ office, 12 € ‹naïve›', 'Ελληνικά и кириллица',
+        'façade «résumé» ﬁ ŝ ț', 'x := 0x1F; // ok'];
+    const folder = path.join(work, 'variant-project');
+    fs.cpSync(path.join(appDir, 'demo'), folder, { recursive: true });
+    const project = path.join(folder, 'demo.xml');
+    let n = 0;
+    const text = fs.readFileSync(project, 'utf8').replace(
+        /<Item ([^>]*itemType="3"[^>]*)><!\[CDATA\[[\s\S]*?\]\]>/g, (all, attributes) => {
+            const i = n++;
+            const changed = attributes
+                .replace(/fontName="\d+"/, `fontName="${i % 3}"`)
+                .replace(/italic="\w+"/, `italic="${i % 2 ? 'True' : 'False'}"`)
+                .replace(/bold="\w+"/, `bold="${i % 4 < 2 ? 'True' : 'False'}"`);
+            return `<Item ${changed}><![CDATA[${samples[i % samples.length]}]]>`;
+        });
+    assert.ok(n > 10);
+    fs.writeFileSync(project, text);
+    return project;
+}
 
 before(async () => {
     work = fs.mkdtempSync(path.join(os.tmpdir(), 'packaged-demo-'));
-    const apk = path.join(work, 'demo.apk');
-    execFileSync(path.join(appDir, 'quillmere'), ['build', path.join(appDir, 'demo', 'demo.xml'), '-o', apk],
-        { stdio: ['ignore', 'pipe', 'pipe'] });
-    unpacked = path.join(work, 'package');
-    execFileSync('unzip', ['-q', apk, '-d', unpacked]);
+    const demo = buildAndUnpack(path.join(appDir, 'demo', 'demo.xml'), 'demo');
+    unpacked = demo.folder;
     xml = fs.readFileSync(path.join(unpacked, 'assets', 'showcase.xml'), 'utf8');
-    playerUrl = pathToFileURL(path.join(unpacked, 'assets', 'player', 'index.html')).href;
+    playerUrl = demo.url;
+    wholeFontsUrl = demo.wholeFontsUrl;
+    const variant = buildAndUnpack(writeVariant(), 'variant');
+    variantUrl = variant.url;
+    variantWholeFontsUrl = variant.wholeFontsUrl;
     browser = await chromium.launch({
         executablePath: '/usr/bin/chromium', headless: true,
         args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
@@ -65,6 +105,8 @@ async function openDemo(insets = null, url = playerUrl) {
 
 async function ready(page) {
     await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+    // A face starts loading when a laid-out text needs it: wait for a frame first.
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve())));
     await page.evaluate(() => document.fonts.ready);
     await page.waitForFunction(() => [...document.querySelectorAll('#stage img[src]')]
         .every(img => img.complete), null, { timeout: 20000 });
@@ -142,4 +184,36 @@ test('the page stays inside the safe area when the window reaches under bars and
         assert.deepEqual([...png.data.subarray(i, i + 3)], [0, 0, 0], `inset at ${x}, ${y}`);
     }
     await context.close();
+});
+
+test('the package carries only the fonts its texts use, cut down, and every page looks the same', async () => {
+    const shipped = fs.readdirSync(path.join(unpacked, 'assets', 'player', 'fonts')).sort();
+    const template = fs.readdirSync(path.join(appDir, 'Resources', 'ShowCase', 'assets', 'player', 'fonts'));
+    assert.ok(shipped.length > 0 && shipped.length < template.length, shipped.join(' '));
+    for (const name of shipped) {
+        const size = fs.statSync(path.join(unpacked, 'assets', 'player', 'fonts', name)).size;
+        const whole = fs.statSync(path.join(appDir, 'Resources', 'ShowCase', 'assets', 'player', 'fonts', name)).size;
+        assert.ok(size < whole / 4, `${name}: ${size} of ${whole} bytes`);
+    }
+    const pages = [...xml.matchAll(/<Page pageIndex="(\d+)"/g)].map(match => match[1]);
+    assert.ok(pages.length > 1);
+    const screens = async url => {
+        const { context, page } = await openDemo(null, url);
+        const result = [];
+        for (const pageIndex of pages) {
+            await page.evaluate(p => { location.hash = 'page=' + p; }, pageIndex);
+            await waitForPage(page, pageIndex);
+            result.push(PNG.sync.read(await page.screenshot()).data);
+        }
+        await context.close();
+        return result;
+    };
+    for (const [cutUrl, wholeUrl, what] of [[playerUrl, wholeFontsUrl, 'demo'],
+        [variantUrl, variantWholeFontsUrl, 'demo with texts in Greek, Cyrillic and accented Latin']]) {
+        const cut = await screens(cutUrl);
+        const whole = await screens(wholeUrl);
+        pages.forEach((pageIndex, i) => {
+            assert.ok(cut[i].equals(whole[i]), `${what}: page ${pageIndex} differs with the cut-down fonts`);
+        });
+    }
 });
