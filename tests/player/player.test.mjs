@@ -1,8 +1,10 @@
 // Drives the player of the staged template in real headless Chromium on a small showcase
 // with every item kind. The page is opened from file: addresses, as in the app.
-// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/) and the npm packages of this folder.
+// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/), QM_EDITOR_LINES (the editor_lines
+// program) and the npm packages of this folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -109,6 +111,8 @@ async function openPlayer(width = 400, height = 300, url = showcaseUrl, insets =
 // Shown, with its fonts and every picture of the page loaded (or failed), so pixels are final.
 async function picturesSettled(page) {
     await page.waitForFunction(() => [...document.querySelectorAll('#stage img')].every(img => img.complete));
+    // Texts take their final place once their face has loaded.
+    await page.waitForFunction(() => !document.querySelector('#stage .text:not([data-lines])'));
 }
 
 async function ready(page) {
@@ -438,4 +442,80 @@ test('a malformed or missing showcase.xml shows a readable message', async () =>
         assert.match(await message.innerText(), /cannot be shown/);
         await context.close();
     }
+});
+
+// The rows just below the ink of each line of "H" in the columns [left, right) of a screenshot.
+function inkBaselines(png, left, right) {
+    const rows = [];
+    let inked = false;
+    for (let y = 0; y < png.height; ++y) {
+        let ink = false;
+        for (let x = left; x < right && !ink; ++x) {
+            const i = (y * png.width + x) * 4;
+            ink = (png.data[i] * 11 + png.data[i + 1] * 16 + png.data[i + 2] * 5) / 32 < 128;
+        }
+        if (inked && !ink) {
+            rows.push(y);
+        }
+        inked = ink;
+    }
+    return rows;
+}
+
+test('texts have the editor\'s lines: every family, bold and italic, 8 to 48 pt', async () => {
+    // Where the editor's rendering puts the baselines of "H" four times, one entry per face
+    // and size.
+    const editor = JSON.parse(execFileSync(process.env.QM_EDITOR_LINES, { encoding: 'utf8' }));
+    const faces = [];
+    for (const entry of editor) {
+        const face = `${entry.fontName} ${entry.bold} ${entry.italic}`;
+        if (!faces.includes(face)) {
+            faces.push(face);
+        }
+    }
+    const sizes = [...new Set(editor.map(entry => entry.points))];
+    assert.equal(faces.length, 12);
+    assert.deepEqual([sizes[0], sizes.at(-1), sizes.length], [8, 48, 41]);
+
+    // One page per face with one black text per size side by side, shown at scale 1.
+    const column = 70;
+    const width = column * sizes.length;
+    const height = 380;
+    const pages = faces.map((face, index) => {
+        const [fontName, bold, italic] = face.split(' ');
+        const items = sizes.map((points, i) => `<Item itemType="3" left="${i * column}" top="0" width="${column}" `
+            + `height="${height}" transparency="100" fontName="${fontName}" fontSize="${points}" `
+            + `fontColor="-16777216" bold="${bold === 'true' ? 'True' : 'False'}" `
+            + `italic="${italic === 'true' ? 'True' : 'False'}" underline="False" shadow="False" `
+            + `shadowColor="-1"><![CDATA[H\r\nH\r\nH\r\nH]]></Item>`);
+        return `<Page pageIndex="${index}" backgroundType="0" backgroundFile="" backgroundColor="-1">`
+            + `<Items>${items.join('')}</Items></Page>`;
+    });
+    const assets = path.join(work, 'lines', 'assets');
+    fs.cpSync(path.join(templateDir, 'assets'), assets, { recursive: true });
+    fs.writeFileSync(path.join(assets, 'showcase.xml'), '<?xml version="1.0" encoding="utf-8"?><Showcase><Config>'
+        + `<Application mainPage="0" pageWidth="${width}" pageHeight="${height}" backgroundMusic=""/></Config>`
+        + `<Pages>${pages.join('')}</Pages></Showcase>`);
+    const { context, page } = await openPlayer(width, height,
+        pathToFileURL(path.join(assets, 'player', 'index.html')).href);
+    await ready(page);
+
+    const differences = [];
+    for (let index = 0; index < faces.length; ++index) {
+        await page.evaluate(p => { location.hash = 'page=' + p; }, index);
+        await waitForPage(page, index);
+        const png = PNG.sync.read(await page.screenshot());
+        sizes.forEach((points, i) => {
+            const [fontName, bold, italic] = faces[index].split(' ');
+            const expected = editor.find(entry => `${entry.fontName} ${entry.bold} ${entry.italic}` === faces[index]
+                && entry.points === points).baselines;
+            const actual = inkBaselines(png, i * column, (i + 1) * column);
+            if (JSON.stringify(actual) !== JSON.stringify(expected)) {
+                differences.push(`family ${fontName}${bold === 'true' ? ' bold' : ''}`
+                    + `${italic === 'true' ? ' italic' : ''} ${points} pt: editor ${expected}, player ${actual}`);
+            }
+        });
+    }
+    await context.close();
+    assert.deepEqual(differences, []);
 });

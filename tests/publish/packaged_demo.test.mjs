@@ -108,6 +108,8 @@ async function ready(page) {
     // A face starts loading when a laid-out text needs it: wait for a frame first.
     await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve())));
     await page.evaluate(() => document.fonts.ready);
+    // Texts take their final place once their face has loaded.
+    await page.waitForFunction(() => !document.querySelector('#stage .text:not([data-lines])'));
     await page.waitForFunction(() => [...document.querySelectorAll('#stage img[src]')]
         .every(img => img.complete), null, { timeout: 20000 });
 }
@@ -197,8 +199,11 @@ test('the package carries only the fonts its texts use, cut down, and every page
     }
     const pages = [...xml.matchAll(/<Page pageIndex="(\d+)"/g)].map(match => match[1]);
     assert.ok(pages.length > 1);
+    // Only the texts are compared: Chromium may scale a photo with a different filter from
+    // one paint to the next, so the pictures are hidden.
     const screens = async url => {
         const { context, page } = await openDemo(null, url);
+        await page.addStyleTag({ content: '#stage img { visibility: hidden !important; }' });
         const result = [];
         for (const pageIndex of pages) {
             await page.evaluate(p => { location.hash = 'page=' + p; }, pageIndex);

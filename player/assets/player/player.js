@@ -9,6 +9,8 @@
     var SHOWCASE_FILE = ASSETS + 'showcase.xml';
     var FAMILIES = ['"QmSerif", serif', '"QmSans", sans-serif', '"QmMono", monospace'];
     var DEFAULT_FAMILY = '"QmSans", sans-serif';
+    var FACE_FAMILIES = ['QmSerif', 'QmSans', 'QmMono'];   // the names face_metrics.js uses
+    var DEFAULT_FACE_FAMILY = 'QmSans';
     var OPEN_PROTOCOLS = ['http:', 'https:', 'mailto:', 'tel:'];
     var SWIPE_DISTANCE = 40;   // screen pixels
     var TAP_SLOP = 10;
@@ -178,8 +180,12 @@
         return img;
     }
 
+    function pixelSize(points) {
+        return Math.max(1, Math.round(points * 96 / 72));
+    }
+
     function fontPixels(points) {
-        return Math.max(1, Math.round(points * 96 / 72)) + 'px';
+        return pixelSize(points) + 'px';
     }
 
     function family(fontName) {
@@ -272,20 +278,86 @@
         return svg;
     }
 
+    // The editor's lines: its text layout puts line n's baseline at n * ceil(ascent + descent
+    // + leading) + round(ascent), each metric of the face rounded to 1/64 px. Null when the
+    // face's metrics are unknown.
+    function editorLines(fontName, bold, italic, px) {
+        var table = window.QM_FACE_METRICS || {};
+        var name = FACE_FAMILIES[fontName] || DEFAULT_FACE_FAMILY;
+        var weight = bold ? '700' : '400';
+        var m = table[name + ' ' + weight + ' ' + (italic ? 'italic' : 'normal')]
+            || table[name + ' ' + weight + ' normal'];   // a family without italics is slanted
+        if (!m || !(m.unitsPerEm > 0)) {
+            return null;
+        }
+        var pixels = function (units) { return Math.round(units * px * 64 / m.unitsPerEm) / 64; };
+        var ascent = pixels(m.ascender);
+        return {
+            pitch: Math.ceil(ascent + pixels(m.descender) + pixels(m.lineGap)),
+            baseline: Math.round(ascent)
+        };
+    }
+
+    // Where this browser puts the first baseline of a text in the given face and line
+    // height, measured on a hidden probe once per face, size and pitch.
+    var browserBaselines = {};
+    function browserBaseline(style, lineHeight) {
+        var key = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily, lineHeight].join('|');
+        if (!(key in browserBaselines)) {
+            var probe = document.createElement('div');
+            probe.className = 'probe';
+            ['fontFamily', 'fontSize', 'fontWeight', 'fontStyle'].forEach(function (name) {
+                probe.style[name] = style[name];
+            });
+            probe.style.lineHeight = lineHeight + 'px';
+            probe.textContent = 'H';
+            var mark = document.createElement('span');
+            mark.className = 'baseline-mark';
+            probe.appendChild(mark);
+            document.body.appendChild(probe);
+            browserBaselines[key] = Math.round(mark.getBoundingClientRect().top - probe.getBoundingClientRect().top);
+            document.body.removeChild(probe);
+        }
+        return browserBaselines[key];
+    }
+
     function textItem(item) {
         var node = box(item, 'text');
-        node.style.fontFamily = family(item.attr('fontName', 0));
-        node.style.fontSize = fontPixels(item.attr('fontSize', 12));
+        var fontName = item.attr('fontName', 0);
+        var px = pixelSize(item.attr('fontSize', 12));
+        var bold = item.flag('bold');
+        var italic = item.flag('italic');
+        node.style.fontFamily = family(fontName);
+        node.style.fontSize = px + 'px';
         node.style.color = item.color('fontColor');
-        node.style.fontWeight = item.flag('bold') ? '700' : '400';
-        node.style.fontStyle = item.flag('italic') ? 'italic' : 'normal';
+        node.style.fontWeight = bold ? '700' : '400';
+        node.style.fontStyle = italic ? 'italic' : 'normal';
         if (item.flag('underline')) {
             node.style.textDecoration = 'underline';
         }
         if (item.flag('shadow')) {
             node.style.textShadow = '2px 2px 3px ' + item.color('shadowColor');
         }
-        appendMnemonicText(node, item.content.replace(/\r\n?/g, '\n'));
+        var lines = document.createElement('div');
+        lines.className = 'lines';
+        appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'));
+        node.appendChild(lines);
+
+        // The editor's line pitch, and its first baseline once the face is there to measure
+        // where this browser puts it; data-lines tells when the text has its final place.
+        var editor = editorLines(fontName, bold, italic, px);
+        if (!editor) {
+            node.dataset.lines = 'browser';
+            return node;
+        }
+        node.style.lineHeight = editor.pitch + 'px';
+        var place = function () {
+            lines.style.top = (editor.baseline - browserBaseline(node.style, editor.pitch)) + 'px';
+            node.dataset.lines = 'editor';
+        };
+        var spec = node.style.fontStyle + ' ' + node.style.fontWeight + ' ' + node.style.fontSize + ' '
+            + node.style.fontFamily;
+        document.fonts.load(spec, 'H').then(place, place);
         return node;
     }
 
