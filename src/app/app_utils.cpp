@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QProcess>
 #include <QUrl>
 
@@ -96,9 +97,7 @@ void splitText(const QString &text, const QString &separator, QStringList *list)
 
 QString fileTitle(const QString &path)
 {
-    QString name = path;
-    const qsizetype cut = std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-    name = path.mid(cut + 1);
+    const QString name = storedFileName(path);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot >= 0 ? name.left(dot) : name;
 }
@@ -194,6 +193,75 @@ bool copyFolder(const QString &source, const QString &target)
             if (!QFile::copy(from + name, destination))
                 return false;
         }
+    }
+    return true;
+}
+
+namespace {
+
+// Qt buffers QSaveFile's writes and may report success after a failed final flush (a full
+// disk): write unbuffered so that every short write is seen, then commit.
+bool writeAll(QSaveFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+bool failSave(QSaveFile &file, const QString &path, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    file.cancelWriting();
+    return false;
+}
+
+} // namespace
+
+bool saveFileContents(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(file, bytes))
+        return failSave(file, path, error);
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool saveFileCopy(const QString &source, const QString &path, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failSave(file, path, error);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
+            file.cancelWriting();
+            return false;
+        }
+        if (!writeAll(file, chunk))
+            return failSave(file, path, error);
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
     }
     return true;
 }

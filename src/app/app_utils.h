@@ -19,5 +19,12 @@ void listFiles(const QString &folder, QStringList *list);
 bool deleteFolder(const QString &folder);
 bool copyFolder(const QString &source, const QString &target);
 
+// Writes the whole file or nothing: the bytes go to a temporary file beside `path` that
+// replaces it only when every byte reached the disk. On failure the old file stays and
+// `error` (when given) says why.
+bool saveFileContents(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// The same for a copy of `source`, read in pieces.
+bool saveFileCopy(const QString &source, const QString &path, QString *error = nullptr);
+
 // Rounds half to even, as positions and sizes become whole pixels or file values.
 qint64 roundHalfEven(double value);

@@ -7,7 +7,13 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,7 +54,38 @@ QString userDataFolder()
 
 QString temporaryFolder()
 {
-    return includeTrailingSeparator(QDir::tempPath());
+    static const QString folder = privateTemporaryFolder(systemTemporaryFolder());
+    return folder;
+}
+
+QString systemTemporaryFolder()
+{
+    // A TMPDIR naming a missing folder would make every temporary path relative.
+    const QString named = QDir::tempPath();
+    if (QDir::isAbsolutePath(named) && QFileInfo(named).isDir())
+        return includeTrailingSeparator(named);
+    return QStringLiteral("/tmp/");
+}
+
+QString privateTemporaryFolder(const QString &systemFolder)
+{
+    const QByteArray base = QFile::encodeName(includeTrailingSeparator(systemFolder));
+    const QByteArray preferred = base + "quillmere-" + QByteArray::number(uint(geteuid()));
+    // The shared folder is writable by everyone: another user may have made our name
+    // first, or left a link there. Use it only when it is our own private folder.
+    if (::mkdir(preferred.constData(), 0700) == 0 || errno == EEXIST) {
+        struct stat st {};
+        if (::lstat(preferred.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
+            if ((st.st_mode & 077) == 0 || ::chmod(preferred.constData(), 0700) == 0)
+                return includeTrailingSeparator(QFile::decodeName(preferred));
+        }
+    }
+    QByteArray unique = preferred + "-XXXXXX";
+    if (::mkdtemp(unique.data()))
+        return includeTrailingSeparator(QFile::decodeName(unique));
+    // Nothing private can be made (a read-only temporary folder): builds fail there with
+    // the system's reason instead of writing into a foreign folder.
+    return includeTrailingSeparator(QFile::decodeName(preferred));
 }
 
 QString languageFolder() { return applicationFolder() + QStringLiteral("Language/"); }
@@ -87,20 +124,31 @@ QString excludeTrailingSeparator(const QString &path)
     return path;
 }
 
+qsizetype lastPathDelimiter(const QString &path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isSeparator(path.at(i)))
+            return i;
+    }
+    // A colon separates only in a drive prefix ("C:name"); elsewhere it belongs to a
+    // Linux file name ("shot 12:30.png").
+    if (path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter() && path.at(0).unicode() < 128)
+        return 1;
+    return -1;
+}
+
+QString storedFileName(const QString &path)
+{
+    return path.mid(lastPathDelimiter(path) + 1);
+}
+
 // Stored paths may come from Windows, so both separators (and a drive colon) split.
 QString parentAndName(const QString &path)
 {
-    auto lastDelimiter = [](const QString &text) {
-        for (qsizetype i = text.size() - 1; i >= 0; --i) {
-            if (isSeparator(text.at(i)) || text.at(i) == u':')
-                return i;
-        }
-        return qsizetype(-1);
-    };
-    const qsizetype fileCut = lastDelimiter(path);
+    const qsizetype fileCut = lastPathDelimiter(path);
     const QString fileName = path.mid(fileCut + 1);
     const QString folder = excludeTrailingSeparator(path.left(fileCut + 1));
-    const QString folderName = folder.mid(lastDelimiter(folder) + 1);
+    const QString folderName = folder.mid(lastPathDelimiter(folder) + 1);
     return folderName + u'/' + fileName;
 }
 

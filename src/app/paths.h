@@ -9,7 +9,10 @@
 QString applicationFolder();
 void setApplicationFolder(const QString &folder);
 QString userDataFolder();
+// Our private folder (mode 0700, owned by this user) under the system's temporary folder.
 QString temporaryFolder();
+QString systemTemporaryFolder();
+QString privateTemporaryFolder(const QString &systemFolder);
 
 // Application folder
 QString languageFolder();
@@ -38,6 +41,10 @@ QString buildTempFolder();
 
 QString includeTrailingSeparator(const QString &path);
 QString excludeTrailingSeparator(const QString &path);
+// Index of the separator before a stored path's last part, or -1. Paths may come from
+// Windows: both separators count, and a colon only after a drive letter.
+qsizetype lastPathDelimiter(const QString &path);
+QString storedFileName(const QString &path);
 QString parentAndName(const QString &path);
 QString nameAndExtension(const QString &name, const QString &extension);
 

@@ -1,11 +1,11 @@
 #include "xml_helper.h"
 
+#include "app_utils.h"
 #include "error.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -106,9 +106,12 @@ void writeNode(QString &out, const QDomNode &node, const QHash<quintptr, QString
         out += element.tagName();
         out += QLatin1String(">\n");
     } else if (node.isCDATASection()) {
-        // AddValue already split any "]]>" over two sections.
+        // A "]]>" inside would end the section early: split it over two sections, which
+        // getValue joins back, so every value reads back from a well-formed file.
+        QString value = node.nodeValue();
+        value.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
         out += QLatin1String("<![CDATA[");
-        out += node.nodeValue();
+        out += value;
         out += QLatin1String("]]>");
     } else if (node.isText()) {
         out += escaped(node.nodeValue(), false);
@@ -183,17 +186,9 @@ void TXmlHelper::rememberAttribute(const QDomElement &node, const QString &attrK
 
 void TXmlHelper::SaveToFile(const QString &filePath) const
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
-    const QByteArray bytes = toBytes();
-    // A short write must not commit a truncated file over the good one.
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw TError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
-    }
-    if (!file.commit())
-        throw TError(QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
+    QString error;
+    if (!saveFileContents(filePath, toBytes(), &error))
+        throw TError(error);
 }
 
 QDomElement TXmlHelper::CreateRoot(const QString &rootKey)
@@ -237,17 +232,7 @@ void TXmlHelper::AddNodeWithValue(QDomElement node, const QString &nodeKey, cons
 
 void TXmlHelper::AddValue(QDomElement node, const QString &value)
 {
-    // A "]]>" inside would end the section early: split it over two sections so the
-    // file stays well-formed and getValue joins them back.
-    const QStringList pieces = xmlText(value).split(QStringLiteral("]]>"));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        QString piece = pieces.at(i);
-        if (i > 0)
-            piece.prepend(u'>');
-        if (i + 1 < pieces.size())
-            piece.append(QStringLiteral("]]"));
-        node.appendChild(fXmlDoc.createCDATASection(piece));
-    }
+    node.appendChild(fXmlDoc.createCDATASection(xmlText(value)));
 }
 
 void TXmlHelper::AddAttributeToRoot(const QString &attrKey, const QString &value)

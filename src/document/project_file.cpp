@@ -266,17 +266,6 @@ bool isFile(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-// The last part of a stored path, by either separator (or a drive colon).
-QString storedFileName(const QString &path)
-{
-    for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        const QChar c = path.at(i);
-        if (c == u'/' || c == u'\\' || c == u':')
-            return path.mid(i + 1);
-    }
-    return path;
-}
-
 // The DOM parser slows down with the square of the nesting depth (a file of 40000 nested
 // elements takes close to a minute). Project files are seven levels deep, so a file
 // nested far deeper is refused after a cheap streaming pass, before it is parsed.

@@ -37,9 +37,11 @@ void addApkSignatureSchemes(const QString &apk, const QString &storeFile, const 
         QStringLiteral("--v1-signing-enabled"), QStringLiteral("true"),
         QStringLiteral("--v2-signing-enabled"), QStringLiteral("true"),
         QStringLiteral("--v3-signing-enabled"), QStringLiteral("true"),
+        // v4 would leave a .idsig file beside every package.
+        QStringLiteral("--v4-signing-enabled"), QStringLiteral("false"),
         apk,
     };
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childEnvironment();
     environment.insert(kStorePasswordVariable, storePassword);
     environment.insert(kKeyPasswordVariable, keyPassword);
     int exitCode = -1;

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -70,10 +69,7 @@ bool TAppResource::decryptFile(const QString &source, const QString &dest) const
         if (!in.open(QIODevice::ReadOnly))
             return false;
         const QByteArray plain = rc4Crypt(readTemplateKey(fResourceRoot + kTemplateKeyFile), in.readAll());
-        QSaveFile out(dest);
-        if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
-            return false;
-        return out.commit();
+        return saveFileContents(dest, plain);
     } catch (const TError &) {
         return false;
     }

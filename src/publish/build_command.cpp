@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,12 +29,12 @@ void printLine(FILE *stream, const QString &text)
 
 } // namespace
 
-QString readSecret(const char *variable, const QString &prompt)
+std::optional<QString> readSecret(const char *variable, const QString &prompt)
 {
     if (qEnvironmentVariableIsSet(variable))
         return qEnvironmentVariable(variable);
     if (!isatty(STDIN_FILENO))
-        return QString();
+        return std::nullopt;
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     std::fflush(stderr);
     termios saved {};
@@ -68,7 +69,9 @@ int runBuildCommand(const QStringList &arguments)
                                             QStringLiteral("file"));
     const QCommandLineOption aliasOption(QStringLiteral("alias"), QStringLiteral("Key alias in the key store."),
                                          QStringLiteral("name"));
-    parser.addOptions({outputOption, keystoreOption, aliasOption});
+    const QCommandLineOption keepOption(QStringLiteral("keep-work-folder"),
+                                        QStringLiteral("Keep the work folder of a failed build, for diagnosis."));
+    parser.addOptions({outputOption, keystoreOption, aliasOption, keepOption});
     parser.process(QStringList{QCoreApplication::applicationFilePath() + QStringLiteral(" build")} + arguments);
 
     const QStringList positional = parser.positionalArguments();
@@ -96,13 +99,23 @@ int runBuildCommand(const QStringList &arguments)
     if (user.packageName().isEmpty())
         user.SetpackageName(defaultPackageName());
 
+    TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
     try {
-        TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
+        publisher.setInputFiles({project});
+        publisher.setKeepWorkFolder(parser.isSet(keepOption));
         TPublishInfo &info = publisher.publishInfo();
         if (parser.isSet(keystoreOption)) {
+            const auto storePassword = readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: "));
+            const auto keyPassword = storePassword ? readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: "))
+                                                   : std::nullopt;
+            if (!storePassword || !keyPassword) {
+                printLine(stderr, QStringLiteral("The passwords of the key store are needed: set QUILLMERE_STORE_PASSWORD "
+                                                 "and QUILLMERE_KEY_PASSWORD, or run the command in a terminal to be "
+                                                 "asked for them."));
+                return 2;
+            }
             applySigningKey(info, {QFileInfo(parser.value(keystoreOption)).absoluteFilePath(), parser.value(aliasOption),
-                                   readSecret("QUILLMERE_STORE_PASSWORD", QStringLiteral("Key store password: ")),
-                                   readSecret("QUILLMERE_KEY_PASSWORD", QStringLiteral("Key password: "))});
+                                   *storePassword, *keyPassword});
         } else {
             applySigningKey(info, readTestKey());
         }
@@ -117,6 +130,8 @@ int runBuildCommand(const QStringList &arguments)
         return 0;
     } catch (const TError &error) {
         printLine(stderr, formatMessage(103, {error.text()}));
+        if (parser.isSet(keepOption) && QFileInfo(publisher.workFolder()).isDir())
+            printLine(stderr, QStringLiteral("The work folder is kept in %1").arg(publisher.workFolder()));
         return 1;
     }
 }

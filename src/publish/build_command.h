@@ -2,11 +2,13 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The headless "build" command: loads a project file and builds its package with the same
 // loader and builder as the editor. Arguments without the program name and "build".
 // Progress goes to standard error, the package path to standard output. Returns the exit status.
 int runBuildCommand(const QStringList &arguments);
 
 // Reads a password from the environment variable, else from the terminal without echo.
-// Empty when neither is available.
-QString readSecret(const char *variable, const QString &prompt);
+// Nothing when neither is available.
+std::optional<QString> readSecret(const char *variable, const QString &prompt);

@@ -10,15 +10,17 @@
 #include "tools/external_tools.h"
 #include "tools/jar_signer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -59,37 +61,95 @@ QString TPublish::prepareWorkFolder()
 {
     if (!FappResource)
         throw TError(message(104));
-    const QString workFolder = buildTempFolder() + FappResource->ApplicationFolder() + u'/';
-    QDir().mkpath(workFolder);
-    if (!FappResource->CopyResources(workFolder))
+    const QString temp = buildTempFolder();
+    if (!QDir().mkpath(temp))
+        throw TError(QStringLiteral("Cannot create the build folder %1.").arg(temp));
+    // Each build gets folders no other build uses, so concurrent builds never share a file.
+    QString name;
+    for (int attempt = 0; name.isEmpty(); ++attempt) {
+        if (attempt == 100)
+            throw TError(QStringLiteral("Cannot create a work folder in %1.").arg(temp));
+        const QString candidate = FappResource->ApplicationFolder();
+        if (!QDir(temp).mkdir(candidate))
+            continue;
+        if (!QDir(temp).mkdir(candidate + QStringLiteral(".build"))) {
+            QDir(temp).rmdir(candidate);
+            continue;
+        }
+        name = candidate;
+    }
+    fWorkFolder = temp + name + u'/';
+    fBuildFolder = temp + name + QStringLiteral(".build/");
+    if (!FappResource->CopyResources(fWorkFolder))
         throw TError(message(104));
-    return workFolder;
+    return fWorkFolder;
+}
+
+void TPublish::removeBuildFolders()
+{
+    for (const QString &folder : {fWorkFolder, fBuildFolder}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            deleteFolder(folder);
+    }
+}
+
+QStringList TPublish::inputFiles() const
+{
+    QStringList files = fInputFiles;
+    files.append(fPublishInfo->storeFile());
+    if (FappResource)
+        listFiles(FappResource->getRootPath(), &files);
+    return files;
+}
+
+void TPublish::checkDestination() const
+{
+    const std::filesystem::path dest(fPublishInfo->destPath().toStdU16String());
+    std::error_code error;
+    if (!std::filesystem::exists(dest, error))
+        return;
+    for (const QString &file : inputFiles()) {
+        if (file.isEmpty())
+            continue;
+        // Same file by any name: a link or another spelling of the path counts too.
+        if (std::filesystem::equivalent(dest, std::filesystem::path(file.toStdU16String()), error)) {
+            throw TError(QStringLiteral("The package cannot be written to %1: the build reads that file. "
+                                        "Choose another package file name.")
+                             .arg(fPublishInfo->destPath()));
+        }
+    }
 }
 
 QString TPublish::PublishApplication(int appType, const QString &publishId)
 {
     InitAppSource(appType);
-    const QString workFolder = prepareWorkFolder();
-    manifestStep(FappResource->getRootPath(), workFolder, publishId);
-    reportMessage(message(106));
-    reportMessage(message(107));
-    copyResources(workFolder, publishId);
-    reportMessage(message(108));
-    reportMessage(message(109));
-    const QString package = zipStep(workFolder, fPublishInfo->destPath());
-    if (package.isEmpty())
-        throw TError(message(54));
-    reportMessage(formatMessage(110, {fPublishInfo->storeFile()}));
-    reportMessage(message(111));
-    signStep(package);
-    if (QFileInfo(workFolder).isDir())
-        deleteFolder(workFolder);
+    checkDestination();
+    try {
+        const QString workFolder = prepareWorkFolder();
+        manifestStep(FappResource->getRootPath(), workFolder, publishId);
+        reportMessage(message(106));
+        reportMessage(message(107));
+        copyResources(workFolder, publishId);
+        reportMessage(message(108));
+        reportMessage(message(109));
+        const QString package = zipStep(workFolder, fPublishInfo->destPath());
+        if (package.isEmpty())
+            throw TError(message(54));
+        reportMessage(formatMessage(110, {fPublishInfo->storeFile()}));
+        reportMessage(message(111));
+        signStep(package);
+    } catch (...) {
+        if (!fKeepWorkFolder)
+            removeBuildFolders();
+        throw;
+    }
+    removeBuildFolders();
     return fPublishInfo->destPath();
 }
 
 void TPublish::manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId)
 {
-    const QString manifestFolder = buildTempFolder();
+    const QString manifestFolder = fBuildFolder.isEmpty() ? buildTempFolder() : fBuildFolder;
     const QString copy = manifestFolder + kManifestName;
     bool copied = false;
     {
@@ -101,8 +161,7 @@ void TPublish::manifestStep(const QString &templateRoot, const QString &workFold
             if (position >= 0 && position + 4 <= bytes.size()) {
                 qToLittleEndian<qint32>(fPublishInfo->versionCode(), bytes.data() + position);
                 QDir().mkpath(manifestFolder);
-                QSaveFile target(copy);
-                copied = target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.commit();
+                copied = saveFileContents(copy, bytes);
             }
         }
     }
@@ -114,9 +173,13 @@ void TPublish::manifestStep(const QString &templateRoot, const QString &workFold
         fPublishInfo->fullPackageName(), FappResource->PackageIndex(), fPublishInfo->appName(),
         FappResource->AppIndex(), FappResource->ShowIndex(), fPublishInfo->versionName(),
         FappResource->VersionNameIndex(), publishId, FappResource->ServiceIndex());
-    const QString output = runCommand(command, toolsFolder());
-    if (output.contains(QLatin1String("Exception")))
-        throw TError(output);
+    int exitCode = 0;
+    const QString output = runCommand(command, toolsFolder(), &exitCode);
+    // A missing runtime or archive prints no "Exception"; its status tells.
+    if (output.contains(QLatin1String("Exception")) || exitCode != 0)
+        throw TError(output.isEmpty() ? QStringLiteral("The manifest tool failed (status %1).").arg(exitCode) : output);
+    if (!QFileInfo::exists(includeTrailingSeparator(workFolder) + kManifestName))
+        throw TError(QStringLiteral("The manifest tool wrote no manifest: %1").arg(output));
 }
 
 QString TPublish::zipStep(const QString &workFolder, const QString &destPath)
@@ -134,31 +197,71 @@ QString TPublish::zipStep(const QString &workFolder, const QString &destPath)
 
 void TPublish::signStep(const QString &package)
 {
+    // Every step writes into this build's own folders; the destination is replaced once,
+    // at the end, so a failed step leaves the previous package there untouched.
+    const QString dest = fPublishInfo->destPath();
+    const QString folder = fBuildFolder.isEmpty() ? QFileInfo(package).absolutePath() + u'/' : fBuildFolder;
+    const QString finished = folder + QStringLiteral("signed.apk");
     TJarSigner signer;
     signer.signApkFile(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
-                       fPublishInfo->keyPassword(), package, fPublishInfo->destPath());
+                       fPublishInfo->keyPassword(), package, finished);
     // Current Android needs the whole-file signature schemes on top of the JAR signature.
-    addApkSignatureSchemes(fPublishInfo->destPath(), fPublishInfo->storeFile(), fPublishInfo->storePassword(),
+    addApkSignatureSchemes(finished, fPublishInfo->storeFile(), fPublishInfo->storePassword(),
                            fPublishInfo->keyName(), fPublishInfo->keyPassword());
+    placePackage(finished, dest);
 }
+
+void TPublish::placePackage(const QString &finished, const QString &dest)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(finished.toStdU16String()),
+                            std::filesystem::path(dest.toStdU16String()), error);
+    if (!error)
+        return;
+    // Another file system: a copy that replaces the destination only when complete.
+    QString reason;
+    if (!saveFileCopy(finished, dest, &reason))
+        throw TError(reason);
+    QFile::remove(finished);
+}
+
+namespace {
+
+// Work-folder files are new and short-lived: no sync, but every write is checked, so a
+// full disk fails the build instead of zipping a truncated picture.
+int writeWorkFile(const QString &dest, const QByteArray &bytes)
+{
+    QFile out(dest);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return errno ? errno : EIO;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const int code = errno ? errno : EIO;
+            out.close();
+            QFile::remove(dest);
+            return code;
+        }
+        done += written;
+    }
+    return 0;
+}
+
+} // namespace
 
 int TPublish::copyFile(const QString &source, const QString &dest)
 {
     if (!QFileInfo::exists(source))
         throw TError(formatMessage(70, {source}));
     QFile::remove(dest);
-    if (QFile::copy(source, dest))
-        return 0;
     QFile in(source);
-    QFile out(dest);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly))
         return errno ? errno : EIO;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
-            return errno ? errno : EIO;
-    }
-    return 0;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return EIO;
+    return writeWorkFile(dest, bytes);
 }
 
 bool TPublish::convertImage(const QString &source, const QString &dest)
@@ -174,10 +277,13 @@ bool TPublish::convertImage(const QString &source, const QString &dest)
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
     if (!image.isNull()) {
-        QSaveFile out(dest);
-        if (out.open(QIODevice::WriteOnly) && image.save(&out, format) && out.commit())
-            return true;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.save(&buffer, format)) {
+            QFile::remove(dest);
+            return writeWorkFile(dest, bytes) == 0;
+        }
     }
-    QFile::remove(dest);
-    return QFile::copy(source, dest);
+    return copyFile(source, dest) == 0;
 }

@@ -22,6 +22,10 @@ public:
     TPublish &operator=(const TPublish &) = delete;
 
     TPublishInfo &publishInfo() { return *fPublishInfo; }
+    // Files the caller's build also reads (the project file): the destination may not be one.
+    void setInputFiles(const QStringList &files) { fInputFiles = files; }
+    // Keeps the work folder of a failed build, for diagnosis.
+    void setKeepWorkFolder(bool keep) { fKeepWorkFolder = keep; }
     // Runs the whole build and returns the destination path.
     QString PublishApplication(int appType, const QString &publishId);
 
@@ -32,6 +36,16 @@ public:
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
     QString zipStep(const QString &workFolder, const QString &destPath);
     void signStep(const QString &package);
+    // Moves the finished package to the destination in one step (a copy across file systems).
+    static void placePackage(const QString &finished, const QString &dest);
+    // Refuses a destination that is a file the build reads.
+    void checkDestination() const;
+    // Every file the build reads; the showcase adds its pictures, music and icon.
+    virtual QStringList inputFiles() const;
+    // The folder beside the work folder that holds this build's manifest copy and the
+    // finished package until it replaces the destination.
+    QString buildFolder() const { return fBuildFolder; }
+    QString workFolder() const { return fWorkFolder; }
 
     // 0, or the system's error code; raises message 70 when source is missing.
     int copyFile(const QString &source, const QString &dest);
@@ -41,9 +55,14 @@ public:
 
 protected:
     void reportMessage(const QString &text) const;
+    void removeBuildFolders();
 
     std::unique_ptr<TPublishInfo> fPublishInfo;
     TPublishMessage FOnPublishMessage;
     const TPageList *FuserData;
     std::unique_ptr<TAppResource> FappResource;
+    QStringList fInputFiles;
+    QString fWorkFolder;
+    QString fBuildFolder;
+    bool fKeepWorkFolder = false;
 };

@@ -15,6 +15,7 @@ public:
 
     void InitAppSource(int appType) override;
     void copyResources(const QString &appTempPath, const QString &publishId) override;
+    QStringList inputFiles() const override;
 
     QString backgroundMusic() const { return fBackgroundMusic; }
 
@@ -26,6 +27,9 @@ private:
 // Writes showcase.xml for page copies whose file references already hold asset names.
 void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &backgroundMusic,
                       const QString &path);
+
+// Every picture file a page names: its background and the pictures of its items.
+QStringList pageFiles(const TImageInfo &page);
 
 // A colour 0x00BBGGRR as the player's opaque ARGB value, signed.
 qint32 androidColor(qint32 windowsColor);

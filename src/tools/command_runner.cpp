@@ -29,8 +29,7 @@ QString runCommand(const QString &program, const QStringList &arguments, const Q
                    const QProcessEnvironment *environment)
 {
     QProcess process;
-    if (environment)
-        process.setProcessEnvironment(*environment);
+    process.setProcessEnvironment(environment ? *environment : childEnvironment());
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDir.isEmpty() ? applicationFolder() : workingDir);
@@ -58,7 +57,16 @@ QString runCommand(const QString &program, const QStringList &arguments, const Q
 
 QString runCommand(const TToolCommand &command, const QString &workingDir, int *exitCode)
 {
-    return runCommand(command.program(), command.arguments(), workingDir, exitCode);
+    const QProcessEnvironment environment = command.environment();
+    return runCommand(command.program(), command.arguments(), workingDir, exitCode, &environment);
+}
+
+QProcessEnvironment childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUILLMERE_STORE_PASSWORD"));
+    environment.remove(QStringLiteral("QUILLMERE_KEY_PASSWORD"));
+    return environment;
 }
 
 QString decodeCommandOutput(const QByteArray &bytes)
@@ -75,6 +83,7 @@ QString decodeCommandOutput(const QByteArray &bytes)
 qint64 startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
     QProcess process;
+    process.setProcessEnvironment(childEnvironment());
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDir);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class QProcessEnvironment;
+#include <QProcessEnvironment>
 class TToolCommand;
 
 // The one way outside programs are started and read. Programs always run from an argument
@@ -21,6 +21,10 @@ class TToolCommand;
 QString runCommand(const QString &program, const QStringList &arguments, const QString &workingDir = QString(),
                    int *exitCode = nullptr, const QProcessEnvironment *environment = nullptr);
 QString runCommand(const TToolCommand &command, const QString &workingDir = QString(), int *exitCode = nullptr);
+
+// The environment every child gets: ours without the password variables of the build
+// command (QUILLMERE_STORE_PASSWORD, QUILLMERE_KEY_PASSWORD), which no tool needs.
+QProcessEnvironment childEnvironment();
 
 // Decodes a program's output: UTF-8 or UTF-16 (LE/BE) when a byte-order mark says so (the
 // mark is dropped), otherwise the locale's encoding. Undecodable bytes become U+FFFD rather

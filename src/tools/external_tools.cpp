@@ -47,8 +47,8 @@ TToolCommand keyStoreCreateCommand(const QString &store, const QString &alias, i
         .bare(QStringLiteral("-keyalg")).bare(QStringLiteral("RSA"))
         .bare(QStringLiteral("-keysize")).bare(QStringLiteral("2048"))
         .bare(QStringLiteral("-validity")).bare(QString::number(days))
-        .bare(QStringLiteral("-keypass")).secret(password)
-        .bare(QStringLiteral("-storepass")).secret(password)
+        .secretOption(QStringLiteral("-keypass"), password)
+        .secretOption(QStringLiteral("-storepass"), password)
         .bare(QStringLiteral("-dname")).quoted(distinguishedName);
 }
 
@@ -57,7 +57,7 @@ TToolCommand keyListCommand(const QString &store, const QString &storePassword)
     return javaJarCommand(kKeyToolJar)
         .bare(QStringLiteral("-list"))
         .bare(QStringLiteral("-keystore")).quoted(store)
-        .bare(QStringLiteral("-storepass")).secret(storePassword);
+        .secretOption(QStringLiteral("-storepass"), storePassword);
 }
 
 TToolCommand keyPasswordCommand(const QString &alias, const QString &keyPassword, const QString &storePassword,
@@ -66,9 +66,9 @@ TToolCommand keyPasswordCommand(const QString &alias, const QString &keyPassword
     return javaJarCommand(kKeyToolJar)
         .bare(QStringLiteral("-keypasswd"))
         .bare(QStringLiteral("-alias")).quoted(alias)
-        .bare(QStringLiteral("-keypass")).secret(keyPassword)
-        .bare(QStringLiteral("-new")).secret(keyPassword)
-        .bare(QStringLiteral("-storepass")).secret(storePassword)
+        .secretOption(QStringLiteral("-keypass"), keyPassword)
+        .secretOption(QStringLiteral("-new"), keyPassword)
+        .secretOption(QStringLiteral("-storepass"), storePassword)
         .bare(QStringLiteral("-keystore")).quoted(store);
 }
 
@@ -78,8 +78,8 @@ TToolCommand signCommand(const QString &store, const QString &storePassword, con
     return javaJarCommand(kJarSignerJar)
         .bare(QStringLiteral("-verbose"))
         .bare(QStringLiteral("-keystore")).quoted(store)
-        .bare(QStringLiteral("-storepass")).secret(storePassword)
-        .bare(QStringLiteral("-keypass")).secret(keyPassword)
+        .secretOption(QStringLiteral("-storepass"), storePassword)
+        .secretOption(QStringLiteral("-keypass"), keyPassword)
         .quoted(apk)
         .quoted(alias);
 }

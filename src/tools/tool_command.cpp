@@ -1,33 +1,54 @@
 #include "tool_command.h"
 
+#include "command_runner.h"
+
 const QString TToolCommand::kMaskedPassword = QStringLiteral("********");
 
 TToolCommand &TToolCommand::bare(const QString &text)
 {
-    m_tokens.append({Kind::Bare, text});
+    m_tokens.append({Kind::Bare, text, {}});
     return *this;
 }
 
 TToolCommand &TToolCommand::quoted(const QString &text)
 {
-    m_tokens.append({Kind::Quoted, text});
+    m_tokens.append({Kind::Quoted, text, {}});
     return *this;
 }
 
-TToolCommand &TToolCommand::secret(const QString &text)
+TToolCommand &TToolCommand::secretOption(const QString &option, const QString &password)
 {
-    m_tokens.append({Kind::Secret, text});
+    m_tokens.append({Kind::SecretOption, password, option});
     return *this;
+}
+
+QString TToolCommand::secretVariable(int index)
+{
+    return QStringLiteral("QM_SECRET_%1").arg(index);
 }
 
 QStringList TToolCommand::allArguments() const
 {
     QStringList list;
+    int secrets = 0;
     for (const Token &token : m_tokens) {
-        if (token.kind != Kind::Bare || !token.text.isEmpty())
+        if (token.kind == Kind::SecretOption)
+            list << token.option + QStringLiteral(":env") << secretVariable(++secrets);
+        else if (token.kind != Kind::Bare || !token.text.isEmpty())
             list.append(token.text);
     }
     return list;
+}
+
+QProcessEnvironment TToolCommand::environment() const
+{
+    QProcessEnvironment environment = childEnvironment();
+    int secrets = 0;
+    for (const Token &token : m_tokens) {
+        if (token.kind == Kind::SecretOption)
+            environment.insert(secretVariable(++secrets), token.text);
+    }
+    return environment;
 }
 
 QString TToolCommand::program() const
@@ -52,7 +73,8 @@ QString TToolCommand::render(bool mask) const
         case Kind::Quoted:
             parts.append(u'"' + token.text + u'"');
             break;
-        case Kind::Secret:
+        case Kind::SecretOption:
+            parts.append(token.option);
             parts.append(u'"' + (mask ? kMaskedPassword : token.text) + u'"');
             break;
         }

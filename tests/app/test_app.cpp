@@ -5,9 +5,13 @@
 #include "app/user_config.h"
 #include "app/xml_helper.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestApp : public QObject
 {
@@ -47,6 +51,7 @@ private slots:
     void numberWriting();
     void textHelpers();
     void copyAndDeleteFolder();
+    void privateTemporaryFolder();
 };
 
 void TestApp::split_data()
@@ -117,6 +122,9 @@ void TestApp::pathHelpers()
     QCOMPARE(parentAndName(QStringLiteral("D:\\proj\\img\\a.png")), QStringLiteral("img/a.png"));
     QCOMPARE(parentAndName(QStringLiteral("/home/ann/img/a.png")), QStringLiteral("img/a.png"));
     QCOMPARE(parentAndName(QStringLiteral("a.png")), QStringLiteral("/a.png"));
+    QCOMPARE(parentAndName(QStringLiteral("/home/x/pics/shot 12:30.png")), QStringLiteral("pics/shot 12:30.png"));
+    QCOMPARE(parentAndName(QStringLiteral("C:a.png")), QStringLiteral("/a.png"));
+    QCOMPARE(fileTitle(QStringLiteral("/home/x/12:30.png")), QStringLiteral("12:30"));
     QCOMPARE(nameAndExtension(QStringLiteral("UserConfig"), QStringLiteral("xml")), QStringLiteral("UserConfig.xml"));
 
     setApplicationFolder(QStringLiteral("/opt/q"));
@@ -437,6 +445,54 @@ void TestApp::copyAndDeleteFolder()
     QVERIFY(deleteFolder(dst));
     QVERIFY(!QFileInfo::exists(dst));
     QVERIFY(!deleteFolder(dst));
+}
+
+void TestApp::privateTemporaryFolder()
+{
+    QTemporaryDir shared;
+    const QString base = includeTrailingSeparator(shared.path());
+    const QString ours = base + QStringLiteral("quillmere-") + QString::number(geteuid()) + u'/';
+    auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+
+    // Made fresh, private, and reused by the next run.
+    QCOMPARE(::privateTemporaryFolder(base), ours);
+    QCOMPARE(mode(ours), 0700);
+    QCOMPARE(::privateTemporaryFolder(base), ours);
+    // Our own folder left open to others is closed again.
+    ::chmod(QFile::encodeName(ours).constData(), 0777);
+    QCOMPARE(::privateTemporaryFolder(base), ours);
+    QCOMPARE(mode(ours), 0700);
+    QVERIFY(QDir(ours).removeRecursively());
+
+    // A link another user put in our place is never followed.
+    const QString target = base + QStringLiteral("target/");
+    QDir().mkpath(target);
+    QVERIFY(QFile::link(excludeTrailingSeparator(target), excludeTrailingSeparator(ours)));
+    QString avoided = ::privateTemporaryFolder(base);
+    QVERIFY2(avoided != ours && avoided.startsWith(excludeTrailingSeparator(ours) + u'-'), qPrintable(avoided));
+    QCOMPARE(mode(avoided), 0700);
+    QVERIFY(QDir(target).isEmpty());
+    QFile::remove(excludeTrailingSeparator(ours));
+
+    // A folder of that name owned by someone else is avoided too (needs root to make one).
+    if (geteuid() == 0) {
+        QDir().mkpath(ours);
+        QCOMPARE(::chown(QFile::encodeName(ours).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(ours).constData(), 0777);
+        avoided = ::privateTemporaryFolder(base);
+        QVERIFY(avoided != ours);
+        QCOMPARE(mode(ours), 0777);
+    }
+
+    // A TMPDIR naming a missing folder falls back to an absolute one.
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "no/such/folder");
+    const QString fallback = systemTemporaryFolder();
+    qputenv("TMPDIR", saved);
+    QVERIFY2(QDir::isAbsolutePath(fallback) && QFileInfo(fallback).isDir(), qPrintable(fallback));
 }
 
 QTEST_GUILESS_MAIN(TestApp)

@@ -1,3 +1,4 @@
+#include "app/error.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QImage>
 #include <QSet>
@@ -115,6 +117,8 @@ private slots:
     void loadRelocatesEveryPath();
     void failureInThirdPageKeepsTwoPages();
     void failedSaveKeepsOldFile();
+    void fullDiskKeepsOldFiles();
+    void cdataEndMarkersReadBack();
 
     void shippedTemplates();
     void brokenTemplateFiles_data();
@@ -1028,6 +1032,8 @@ void TestDocument::relocation_data()
     QTest::newRow("drive root") << "C:\\z.png" << "z.png" << "z.png";
     QTest::newRow("dot-dot parent") << "/a/../y.png" << "y.png" << "y.png";
     QTest::newRow("empty stays empty") << "" << "" << "";
+    // A colon separates only after a drive letter; in a Linux name it is part of the name.
+    QTest::newRow("colon in a linux name") << "/home/x/pics/shot 12:30.png" << "shot 12:30.png" << "pics/shot 12:30.png";
 }
 
 void TestDocument::relocation()
@@ -1038,6 +1044,7 @@ void TestDocument::relocation()
     const QString folder = fTemp.filePath(QStringLiteral("moved/"));
     writeFile(folder + QStringLiteral("x.png"), "x");
     writeFile(folder + QStringLiteral("pics/y.png"), "y");
+    writeFile(folder + QStringLiteral("pics/shot 12:30.png"), "s");
     const QString prefix = stored.isEmpty() ? QString() : folder;
     QCOMPARE(relocateOneStep(stored, folder), prefix + oneStep);
     QCOMPARE(relocateTwoSteps(stored, folder), prefix + twoSteps);
@@ -1153,6 +1160,112 @@ void TestDocument::failedSaveKeepsOldFile()
     // A folder that does not exist is reported too.
     QVERIFY(!saveProject(fTemp.filePath(QStringLiteral("no/such/folder/p.xml")), small, *fUser, &reason));
     QVERIFY(!reason.isEmpty());
+}
+
+// A small tmpfs mounted for one test and filled to the brim. Mounting needs root or a
+// user namespace; the test is skipped with the reason where neither is available.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        QProcess mount;
+        mount.setProcessChannelMode(QProcess::MergedChannels);
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                             QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder});
+        m_mounted = mount.waitForFinished(10000) && mount.exitCode() == 0;
+        m_error = QString::fromLocal8Bit(mount.readAll()).trimmed();
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    // Leaves `room` bytes free.
+    void fill(qint64 room)
+    {
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        filler.resize(qMax<qint64>(0, filler.size() - room));
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+void TestDocument::fullDiskKeepsOldFiles()
+{
+    FullDisk disk(fTemp.filePath(QStringLiteral("small-disk")));
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here: ") + disk.error()));
+    const QString folder = fTemp.filePath(QStringLiteral("small-disk/"));
+    const QString project = folder + QStringLiteral("project.xml");
+    TPageList small;
+    small.push_back(std::make_unique<TImageInfo>(0));
+    QVERIFY(saveProject(project, small, *fUser));
+    TUser settings(folder + QStringLiteral("UserConfig"));
+    settings.SaveConfigs();
+    const QByteArray projectBefore = readFile(project);
+    const QByteArray settingsBefore = readFile(settings.FUserConfigFilePath);
+    disk.fill(0);
+
+    // Smaller than Qt's write buffer, so only the final flush meets the full disk.
+    TPageList large;
+    for (int p = 0; p < 2; ++p) {
+        large.push_back(std::make_unique<TImageInfo>(p));
+        for (int i = 0; i < 5; ++i)
+            addItem<TTextItemInfo>(large.back()->itemInfoList(), i);
+    }
+    QString reason;
+    QVERIFY(!saveProject(project, large, *fUser, &reason));
+    QVERIFY2(reason.contains(project), qPrintable(reason));
+    QCOMPARE(readFile(project), projectBefore);
+
+    settings.SetApplicationName(QString(6000, u'x'));
+    QVERIFY_THROWS_EXCEPTION(TError, settings.SaveConfigs());
+    QCOMPARE(readFile(settings.FUserConfigFilePath), settingsBefore);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("UserConfig.xml"), QStringLiteral("filler"), QStringLiteral("project.xml")}));
+}
+
+void TestDocument::cdataEndMarkersReadBack()
+{
+    // Removing the markers once leaves a new "]]>" behind; the file must stay well-formed.
+    const QString tricky = QStringLiteral("a]]]]>>b<![CDATA[]]>c]]>");
+    // Values written as whole elements lose each marker once, as the format always did.
+    const QString stripped = QStringLiteral("a]]>bc");
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    addItem<TTextItemInfo>(pages[0]->itemInfoList(), 0)->Settext(tricky);
+    fUser->SetApplicationName(tricky);
+    const QString path = fTemp.filePath(QStringLiteral("cdata/project.xml"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(saveProject(path, pages, *fUser));
+    TPageList loaded;
+    QString reason;
+    TUser projectSettings(fTemp.filePath(QStringLiteral("cdata/unused")));
+    QVERIFY2(loadProject(path, loaded, projectSettings, &reason), qPrintable(reason));
+    const auto *text = itemCast<TTextItemInfo>(loaded[0]->itemInfoList().item(0));
+    QVERIFY(text);
+    QCOMPARE(text->text(), tricky);
+    QCOMPARE(projectSettings.ApplicationName(), stripped);
+
+    TUser settings(fTemp.filePath(QStringLiteral("cdata/UserConfig")));
+    settings.SetApplicationName(tricky);
+    settings.SaveConfigs();
+    TUser reread(fTemp.filePath(QStringLiteral("cdata/UserConfig")));
+    QVERIFY2(reread.LoadConfigs(&reason), qPrintable(reason));
+    QCOMPARE(reread.ApplicationName(), stripped);
 }
 
 void TestDocument::shippedTemplates()

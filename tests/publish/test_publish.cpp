@@ -10,6 +10,7 @@
 #include "publish/showcase_publish.h"
 #include "publish/string_map.h"
 #include "tools/find_jre.h"
+#include "tools/key_tool.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -18,6 +19,8 @@
 #include <QtTest>
 
 #include <zip.h>
+
+#include <functional>
 
 namespace {
 
@@ -39,6 +42,7 @@ void makePicture(const QString &path, QColor color)
     QVERIFY(image.save(path, "PNG"));
 }
 
+// The work folders and their companion folders of every build.
 QStringList workFolders()
 {
     return QDir(buildTempFolder()).entryList({QStringLiteral("ShowCase*")}, QDir::Dirs | QDir::NoDotAndDotDot);
@@ -49,6 +53,50 @@ struct ZipEntry
     QString name;
     int method;
 };
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy of the staged application folder made of links, in which each file named in
+// `replaced` (relative path) is missing (null bytes) or an executable with the given bytes.
+// The folders along those paths are real, so nothing of the staged folder is changed.
+QString makeAppVariant(const QTemporaryDir &variant, const QMap<QString, QByteArray> &replaced)
+{
+    const QString app = includeTrailingSeparator(variant.path());
+    const QString original = QStringLiteral(QM_APP_DIR "/");
+    QSet<QString> realFolders;
+    for (const QString &path : replaced.keys()) {
+        const QStringList parts = path.split(u'/');
+        for (qsizetype level = 1; level < parts.size(); ++level)
+            realFolders.insert(QStringList(parts.mid(0, level)).join(u'/') + u'/');
+    }
+    std::function<void(const QString &)> fill = [&](const QString &prefix) {
+        QDir().mkpath(app + prefix);
+        const QDir source(original + prefix);
+        for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+            const QString relative = prefix + entry.fileName();
+            if (realFolders.contains(relative + u'/'))
+                fill(relative + u'/');
+            else if (!replaced.contains(relative))
+                QFile::link(entry.absoluteFilePath(), app + relative);
+        }
+    };
+    fill(QString());
+    for (auto it = replaced.begin(); it != replaced.end(); ++it) {
+        if (it.value().isNull())
+            continue;
+        QFile file(app + it.key());
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(it.value());
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+    }
+    return app;
+}
 
 QList<ZipEntry> zipEntries(const QString &path)
 {
@@ -90,7 +138,12 @@ private slots:
     void exportFailures();
     void manifestVersionCode();
     void fullBuild();
-    void exportFailureLeavesWorkFolder();
+    void failedBuildLeavesNothing();
+    void failedStepKeepsOldPackage_data();
+    void failedStepKeepsOldPackage();
+    void destinationIsAnInput();
+    void concurrentBuilds();
+    void noPasswordOnAnyCommandLine();
     void testBuild();
     void headlessDemoBuild();
 };
@@ -396,6 +449,8 @@ void TestPublish::fullBuild()
     }
     run(QStringLiteral(QM_APP_DIR "/Tools/zipalign"), {QStringLiteral("-c"), QStringLiteral("4"), dest}, &code);
     QCOMPARE(code, 0);
+    // Nothing beside the package: no v4 signature file, no partial file.
+    QCOMPARE(QDir(QFileInfo(dest).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("My App.apk")});
 
     int assets = 0;
     for (const ZipEntry &entry : zipEntries(dest)) {
@@ -409,25 +464,192 @@ void TestPublish::fullBuild()
     QVERIFY(assets > 5);
 }
 
-void TestPublish::exportFailureLeavesWorkFolder()
+void TestPublish::failedBuildLeavesNothing()
 {
     TPageList pages;
     pages.push_back(std::make_unique<TImageInfo>(0));
     pages[0]->SetbackgroundType(bt_Image);
     pages[0]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
     const QStringList before = workFolders();
+    {
+        TShowcasePublish publisher(&pages, m_user.get(), {});
+        publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
+        QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
+    }
+    QCOMPARE(workFolders(), before);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.apk"))));
+
+    // Kept on request, for diagnosis, with the template files and the patched manifest.
     TShowcasePublish publisher(&pages, m_user.get(), {});
     publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
+    publisher.setKeepWorkFolder(true);
     QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
-    QStringList after = workFolders();
-    for (const QString &name : before)
-        after.removeOne(name);
-    QCOMPARE(after.size(), 1);
-    const QString left = buildTempFolder() + after.first() + u'/';
+    const QString left = publisher.workFolder();
     QVERIFY(QFileInfo::exists(left + QStringLiteral("classes.dex")));
     QVERIFY(QFileInfo::exists(left + QStringLiteral("AndroidManifest.xml")));
-    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.apk"))));
     deleteFolder(left);
+    deleteFolder(publisher.buildFolder());
+    QCOMPARE(workFolders(), before);
+}
+
+void TestPublish::failedStepKeepsOldPackage_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::newRow("last signing step fails") << "apksigner" << QByteArray("#!/bin/sh\necho 'signing failed' >&2\nexit 1\n");
+    QTest::newRow("manifest tool missing") << "Manifest.jar" << QByteArray();
+    QTest::newRow("manifest tool broken") << "Manifest.jar" << QByteArray("not a jar");
+}
+
+void TestPublish::failedStepKeepsOldPackage()
+{
+    QFETCH(QString, tool);
+    QFETCH(QByteArray, replacement);
+    // A copy of the application folder whose one tool is missing or broken.
+    QTemporaryDir variant;
+    const QString app = makeAppVariant(variant, {{QStringLiteral("Tools/") + tool, replacement}});
+
+    const QString dest = m_dir.filePath(QStringLiteral("kept.apk"));
+    QFile old(dest);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the good package of yesterday");
+    old.close();
+    const QStringList before = workFolders();
+
+    setApplicationFolder(app);
+    const TPageList pages = sharingShowcase();
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    applySigningKey(publisher.publishInfo(), readTestKey());
+    publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
+    publisher.publishInfo().SetdestPath(dest);
+    QString error;
+    try {
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    QVERIFY2(!error.isEmpty(), "the build reported success");
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the good package of yesterday"));
+    QCOMPARE(workFolders(), before);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".kept*"), QStringLiteral("kept.apk.*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestPublish::destinationIsAnInput()
+{
+    // The build command refuses to write over the project or the key store.
+    const QString folder = m_dir.filePath(QStringLiteral("inputs/"));
+    QVERIFY(copyFolder(QStringLiteral(QM_APP_DIR "/demo"), folder));
+    const QString project = folder + QStringLiteral("demo.xml");
+    const QString store = folder + QStringLiteral("release.key");
+    QVERIFY(QFile::copy(readTestKey().storeFile, store));
+    const QByteArray projectBytes = readBytes(project);
+    const QByteArray storeBytes = readBytes(store);
+    const TTestKey key = readTestKey();
+
+    const QList<QStringList> cases = {
+        {project, QStringLiteral("-o"), project},
+        {project, QStringLiteral("-o"), store, QStringLiteral("--keystore"), store, QStringLiteral("--alias"), key.alias},
+        // Another spelling of the same file.
+        {project, QStringLiteral("-o"), folder + QStringLiteral("pictures/../demo.xml")},
+    };
+    for (const QStringList &arguments : cases) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLMERE_STORE_PASSWORD"), key.storePassword);
+        environment.insert(QStringLiteral("QUILLMERE_KEY_PASSWORD"), key.keyPassword);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QM_APP_DIR "/quillmere"), QStringList{QStringLiteral("build")} + arguments);
+        QVERIFY(process.waitForFinished(120000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(process.exitCode() != 0, qPrintable(arguments.join(u' ')));
+        QVERIFY2(errors.contains(QStringLiteral("the build reads that file")), qPrintable(errors));
+        QCOMPARE(readBytes(project), projectBytes);
+        QCOMPARE(readBytes(store), storeBytes);
+    }
+}
+
+void TestPublish::concurrentBuilds()
+{
+    // Two builds at once, each with its own version code, each get their own.
+    const QString folder = m_dir.filePath(QStringLiteral("concurrent/"));
+    QVERIFY(copyFolder(QStringLiteral(QM_APP_DIR "/demo"), folder));
+    const QByteArray demo = readBytes(folder + QStringLiteral("demo.xml"));
+    QVERIFY(demo.contains("<VersionCode><![CDATA[1]]></VersionCode>"));
+    QList<QProcess *> builds;
+    for (int code : {41, 42}) {
+        const QString project = folder + QStringLiteral("v%1.xml").arg(code);
+        QByteArray bytes = demo;
+        bytes.replace("<VersionCode><![CDATA[1]]></VersionCode>",
+                      "<VersionCode><![CDATA[" + QByteArray::number(code) + "]]></VersionCode>");
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        auto *process = new QProcess(this);
+        process->start(QStringLiteral(QM_APP_DIR "/quillmere"),
+                       {QStringLiteral("build"), project, QStringLiteral("-o"), folder + QStringLiteral("v%1.apk").arg(code)});
+        builds.append(process);
+    }
+    for (QProcess *process : builds) {
+        QVERIFY(process->waitForFinished(180000));
+        QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        delete process;
+    }
+    for (int code : {41, 42}) {
+        const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"),
+                                                            folder + QStringLiteral("v%1.apk").arg(code)});
+        QVERIFY2(badging.contains(QStringLiteral("versionCode='%1'").arg(code)), qPrintable(badging));
+    }
+}
+
+void TestPublish::noPasswordOnAnyCommandLine()
+{
+    // A runtime and a v2/v3 signer that record every argument list, then run the real ones.
+    QTemporaryDir variant;
+    const QString log = m_dir.filePath(QStringLiteral("arguments.log"));
+    const QByteArray recorder = "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + QFile::encodeName(log) + "'\nexec '";
+    auto recording = [&](const char *program) {
+        return recorder + QFile::encodeName(QStringLiteral(QM_APP_DIR "/") + QLatin1String(program)) + "' \"$@\"\n";
+    };
+    const QString app = makeAppVariant(variant, {{QStringLiteral("jre/bin/java"), recording("jre/bin/java")},
+                                                 {QStringLiteral("Tools/apksigner"), recording("Tools/apksigner")}});
+
+    const QString storePassword = QStringLiteral("Store-Pw-71c3");
+    setApplicationFolder(app);
+    findJre();
+    QString error;
+    const QString dest = m_dir.filePath(QStringLiteral("recorded.apk"));
+    try {
+        TKeyTool keys;
+        keys.SetKeyPath(m_dir.filePath(QStringLiteral("recorded.key")));
+        keys.SetKeyPassword(storePassword);
+        keys.SetCreatorName(QStringLiteral("Ann"));
+        keys.CreateKey();
+        QVERIFY(keys.ValidateStorePassword(keys.KeyPath(), storePassword));
+        const TPageList pages = sharingShowcase();
+        TShowcasePublish publisher(&pages, m_user.get(), {});
+        applySigningKey(publisher.publishInfo(), {keys.KeyPath(), keys.KeyName(), storePassword, storePassword});
+        publisher.publishInfo().SetpackageName(QStringLiteral("recorded"));
+        publisher.publishInfo().SetdestPath(dest);
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    findJre();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    int code = -1;
+    run(QStringLiteral("apksigner"), {QStringLiteral("verify"), dest}, &code);
+    QCOMPARE(code, 0);
+
+    const QString arguments = QString::fromUtf8(readBytes(log));
+    // Key creation, key check, JAR signing, v2/v3 signing, all recorded, none with the password.
+    for (const char *expected : {"KeyTool.jar", "JarSigner.jar", "Manifest.jar", "apksigner"})
+        QVERIFY2(arguments.contains(QLatin1String(expected)), qPrintable(arguments));
+    QVERIFY2(!arguments.contains(storePassword), qPrintable(arguments));
 }
 
 void TestPublish::testBuild()
@@ -489,6 +711,21 @@ void TestPublish::headlessDemoBuild()
         names.append(entry.name);
     QCOMPARE(names.removeDuplicates(), 0);
     QVERIFY(names.contains(QStringLiteral("assets/showcase.xml")));
+
+    // A release key without its passwords and without a terminal stops before anything runs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QUILLMERE_STORE_PASSWORD"));
+    environment.remove(QStringLiteral("QUILLMERE_KEY_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"),
+                  {QStringLiteral("build"), QStringLiteral(QM_APP_DIR "/demo/demo.xml"), QStringLiteral("-o"),
+                   m_dir.filePath(QStringLiteral("nokey.apk")), QStringLiteral("--keystore"), readTestKey().storeFile,
+                   QStringLiteral("--alias"), readTestKey().alias});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("QUILLMERE_STORE_PASSWORD"));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("nokey.apk"))));
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
 
     // A missing project fails with a reason and a non-zero status.
     process.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), m_dir.filePath(QStringLiteral("none.xml"))});

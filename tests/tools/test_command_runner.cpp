@@ -176,8 +176,19 @@ void TestCommandRunner::commandTexts()
     QFETCH(QString, masked);
     QCOMPARE(command.text(), text);
     QCOMPARE(command.maskedText(), masked);
-    // What runs is what the text says.
-    QCOMPARE(QStringList{command.program()} + command.arguments(), splitCommandLine(text));
+    // What runs is what the text says, except that each password reaches the program
+    // through its environment, never its arguments.
+    QStringList expected = splitCommandLine(text);
+    int secrets = 0;
+    for (qsizetype i = 0; i + 1 < expected.size(); ++i) {
+        if (QStringList{"-storepass", "-keypass", "-new"}.contains(expected.at(i))) {
+            const QString variable = QStringLiteral("QM_SECRET_%1").arg(++secrets);
+            QCOMPARE(command.environment().value(variable), expected.at(i + 1));
+            expected[i] += QStringLiteral(":env");
+            expected[i + 1] = variable;
+        }
+    }
+    QCOMPARE(QStringList{command.program()} + command.arguments(), expected);
 }
 
 void TestCommandRunner::keyToolCommand()

@@ -19,6 +19,18 @@ final class Options {
             String arg = args[i];
             if (flagNames.contains(arg)) {
                 options.flags.add(arg);
+            } else if (arg.endsWith(":env") && valueNames.contains(arg.substring(0, arg.length() - 4))) {
+                // "-storepass:env NAME": the value comes from the environment, so that
+                // passwords never stand in a command line other users can read.
+                if (i + 1 >= args.length) {
+                    throw new ToolFailure("Option " + arg + " needs a variable name");
+                }
+                String variable = args[++i];
+                String value = System.getenv(variable);
+                if (value == null) {
+                    throw new ToolFailure("Environment variable " + variable + " of option " + arg + " is not set");
+                }
+                options.values.put(arg.substring(0, arg.length() - 4), value);
             } else if (valueNames.contains(arg)) {
                 if (i + 1 >= args.length) {
                     throw new ToolFailure("Option " + arg + " needs a value");
