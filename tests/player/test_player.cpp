@@ -365,6 +365,8 @@ void TestPlayer::frameworkMethodsAtApi21()
         {QStringLiteral("Landroid/webkit/WebSettings;.setJavaScriptEnabled:(Z)V"), 1},
         {QStringLiteral("Landroid/webkit/WebSettings;.setAllowFileAccess:(Z)V"), 3},
         {QStringLiteral("Landroid/webkit/WebSettings;.setTextZoom:(I)V"), 14},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setMinimumFontSize:(I)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setMinimumLogicalFontSize:(I)V"), 1},
         {QStringLiteral("Landroid/webkit/WebSettings;.setAllowFileAccessFromFileURLs:(Z)V"), 16},
         {QStringLiteral("Landroid/webkit/WebSettings;.setMediaPlaybackRequiresUserGesture:(Z)V"), 17},
         {QStringLiteral("Landroid/webkit/WebViewClient;.<init>:()V"), 1},
@@ -395,12 +397,17 @@ void TestPlayer::frameworkMethodsAtApi21()
 
 void TestPlayer::textZoomFixed()
 {
-    // The system's font scale must not grow the page's texts: the zoom is set to 100 %.
+    // The system's font scale must not grow the page's texts (zoom 100 %), and the
+    // WebView's minimum font sizes must not grow small ones (1 px).
     QTemporaryDir dir;
     const QString dump = disassembly(dir);
     static const QRegularExpression zoom(QStringLiteral(
         R"(const/16 (v\d+), #int 100 [^\n]*\n[^\n]*invoke-virtual \{v\d+, \1\}, Landroid/webkit/WebSettings;\.setTextZoom:\(I\)V)"));
     QVERIFY2(zoom.match(dump).hasMatch(), qPrintable(dump));
+    static const QRegularExpression minimum(QStringLiteral(
+        R"(const/4 (v\d+), #int 1 [^\n]*\n[^\n]*invoke-virtual \{v\d+, \1\}, Landroid/webkit/WebSettings;\.setMinimumFontSize:\(I\)V)"
+        R"([^\n]*\n[^\n]*invoke-virtual \{v\d+, \1\}, Landroid/webkit/WebSettings;\.setMinimumLogicalFontSize:\(I\)V)"));
+    QVERIFY2(minimum.match(dump).hasMatch(), qPrintable(dump));
 }
 
 QTEST_GUILESS_MAIN(TestPlayer)

@@ -30,9 +30,13 @@
     invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setAllowFileAccessFromFileURLs(Z)V
     const/4 v2, 0x0
     invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setMediaPlaybackRequiresUserGesture(Z)V
-    # A page has a fixed layout: the system's font size must not grow its texts.
+    # A page has a fixed layout: the system's font size must not grow its texts, and small
+    # texts keep their size (the WebView's minimum font sizes are 8 px by default).
     const/16 v2, 0x64
     invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setTextZoom(I)V
+    const/4 v2, 0x1
+    invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setMinimumFontSize(I)V
+    invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setMinimumLogicalFontSize(I)V
 
     # Without a client every navigation would leave the app for the browser.
     new-instance v1, Lcom/tavro/showcase/main/PlayerClient;
