@@ -314,35 +314,31 @@ test('swipes turn pages in list order and the pressed button shows its picture',
     await context.close();
 });
 
-test('a zoomable picture opens enlarged and a tap closes it', async () => {
+test('a zoomable picture opens enlarged; a tap or Back closes it before pages turn', async () => {
     const { context, page } = await openPlayer();
     await ready(page);
     await page.keyboard.press('ArrowRight');
     await waitForPage(page, 7);
-    await page.mouse.click(70, 70);
-    await page.waitForSelector('#zoom:not([hidden])');
+    const open = async () => {
+        await page.mouse.click(70, 70);
+        await page.waitForSelector('#zoom:not([hidden])');
+    };
+    const closed = () => page.waitForSelector('#zoom', { state: 'hidden' });
+    await open();
     assertColor((await pixels(page))(200, 150), PINK, 'enlarged picture fills the screen centre');
     await page.mouse.click(200, 150);
-    await page.waitForSelector('#zoom', { state: 'hidden' });
-    await context.close();
-});
-
-test('Back closes an enlarged picture before it turns pages', async () => {
-    const { context, page } = await openPlayer();
-    await ready(page);
-    await page.keyboard.press('ArrowRight');
-    await waitForPage(page, 7);
-    await page.mouse.click(70, 70);
-    await page.waitForSelector('#zoom:not([hidden])');
+    await closed();
+    // Back closes it and stays on the page behind it.
+    await open();
     await page.goBack();
-    await page.waitForSelector('#zoom', { state: 'hidden' });
+    await closed();
     assert.equal(await shownPage(page), '7');
     assertColor((await pixels(page))(390, 290), CYAN, 'the page behind the closed picture');
     // Forward opens it again; a tap closes it and takes its history entry along.
     await page.goForward();
     await page.waitForSelector('#zoom:not([hidden])');
     await page.mouse.click(200, 150);
-    await page.waitForSelector('#zoom', { state: 'hidden' });
+    await closed();
     await page.goBack();
     await waitForPage(page, 5);
     assert.equal(await page.evaluate(() => document.getElementById('zoom').hidden), true);
