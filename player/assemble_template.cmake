@@ -6,4 +6,5 @@ file(COPY ${WORK}/AndroidManifest.xml ${WORK}/classes_reg.dex ${WORK}/compiled/r
      DESTINATION ${TEMPLATE_ROOT})
 file(COPY ${WORK}/compiled/res DESTINATION ${TEMPLATE_ROOT})
 file(COPY ${SOURCE}/assets/player DESTINATION ${TEMPLATE_ROOT}/assets)
+file(COPY ${WORK}/face_metrics.js DESTINATION ${TEMPLATE_ROOT}/assets/player)
 file(COPY ${FONTS} DESTINATION ${TEMPLATE_ROOT}/assets/player/fonts)

@@ -14,7 +14,9 @@
 #include "tools/find_jre.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -72,8 +74,28 @@ void buildAndTime(const char *title, const TPageList &pages, TUser &user, const 
          [&] { return QFileInfo(dest).size(); });
     step("sign (v2, v3)", [&] { addApkSignatureSchemes(dest, key.storeFile, key.storePassword, key.alias, key.keyPassword); },
          [&] { return QFileInfo(dest).size(); });
-    deleteFolder(work);
     std::printf("  %-16s %9.1f ms\n", "total", total);
+
+    // The same package with the template's ten whole fonts, as every package carried them
+    // before the export kept only the faces and characters its texts use.
+    const QString fonts = work + QStringLiteral("assets/player/fonts/");
+    const QString templateFonts = publisher.appResource()->getRootPath() + QStringLiteral("assets/player/fonts/");
+    const qint64 cutFonts = folderBytes(fonts);
+    QFile::remove(package);
+    deleteFolder(fonts);
+    QDir().mkpath(fonts);
+    for (const QString &name : QDir(templateFonts).entryList(QDir::Files))
+        QFile::copy(templateFonts + name, fonts + name);
+    const QString wholeDest = QFileInfo(dest).path() + QStringLiteral("/whole-fonts-") + QFileInfo(dest).fileName();
+    const QString wholePackage = publisher.zipStep(work, wholeDest);
+    runCommand(signCommand(key.storeFile, key.storePassword, key.keyPassword, wholePackage, key.alias), toolsFolder());
+    runCommand(alignCommand(toolsFolder(), wholePackage, wholeDest), toolsFolder());
+    addApkSignatureSchemes(wholeDest, key.storeFile, key.storePassword, key.alias, key.keyPassword);
+    deleteFolder(work);
+    std::printf("  package size: %.2f MB with the fonts its texts use (%.1f KB of fonts), "
+                "%.2f MB with the template's whole fonts (%.2f MB of fonts)\n",
+                QFileInfo(dest).size() / 1e6, cutFonts / 1e3, QFileInfo(wholeDest).size() / 1e6,
+                folderBytes(templateFonts) / 1e6);
 }
 
 // Noise compresses badly, so a 300 x 300 JPEG of it weighs about 200 KB.

@@ -6,6 +6,7 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "app/xml_helper.h"
+#include "publish/player_fonts.h"
 #include "publish/showcase_check.h"
 #include "publish/string_map.h"
 
@@ -182,6 +183,7 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
         exported.push_back(std::move(page));
     }
     writeShowcaseXml(exported, *fUser, fBackgroundMusic, assets + QStringLiteral("showcase.xml"));
+    trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"));
 }
 
 void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &backgroundMusic, const QString &path)

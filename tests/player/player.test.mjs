@@ -1,8 +1,10 @@
 // Drives the player of the staged template in real headless Chromium on a small showcase
 // with every item kind. The page is opened from file: addresses, as in the app.
-// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/) and the npm packages of this folder.
+// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/), QM_EDITOR_LINES (the editor_lines
+// program) and the npm packages of this folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -40,7 +42,27 @@ function assetsWith(fixture) {
     return pathToFileURL(path.join(assets, 'player', 'index.html')).href;
 }
 
-let showcaseUrl, malformedUrl, missingUrl;
+let showcaseUrl, malformedUrl, missingUrl, longMusicUrl;
+
+// A silent mono WAV of the given length (8 kHz, 8 bits), so a music position can be told apart
+// from a loop back to the start.
+function silentWav(seconds) {
+    const samples = 8000 * seconds;
+    const wav = Buffer.alloc(44 + samples, 128);
+    wav.write('RIFF', 0);
+    wav.writeUInt32LE(36 + samples, 4);
+    wav.write('WAVEfmt ', 8);
+    wav.writeUInt32LE(16, 16);
+    wav.writeUInt16LE(1, 20);       // PCM
+    wav.writeUInt16LE(1, 22);       // mono
+    wav.writeUInt32LE(8000, 24);
+    wav.writeUInt32LE(8000, 28);
+    wav.writeUInt16LE(1, 32);
+    wav.writeUInt16LE(8, 34);
+    wav.write('data', 36);
+    wav.writeUInt32LE(samples, 40);
+    return wav;
+}
 
 before(async () => {
     assert.ok(templateDir && fs.existsSync(path.join(templateDir, 'assets', 'player', 'index.html')),
@@ -49,6 +71,15 @@ before(async () => {
     showcaseUrl = assetsWith('showcase');
     malformedUrl = assetsWith('malformed');
     missingUrl = assetsWith('none');
+    fs.mkdirSync(path.join(work, 'long-music'));
+    fs.cpSync(path.join(fixtures, 'showcase'), path.join(work, 'long-music-fixture'), { recursive: true });
+    fs.writeFileSync(path.join(work, 'long-music-fixture', 'background.wav'), silentWav(60));
+    longMusicUrl = (() => {
+        const assets = path.join(work, 'long-music', 'assets');
+        fs.cpSync(path.join(templateDir, 'assets'), assets, { recursive: true });
+        fs.cpSync(path.join(work, 'long-music-fixture'), assets, { recursive: true });
+        return pathToFileURL(path.join(assets, 'player', 'index.html')).href;
+    })();
     browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs });
 });
 
@@ -59,7 +90,8 @@ after(async () => {
     }
 });
 
-async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
+// insets: the safe area's insets a window with system bars and cut-outs hands the page.
+async function openPlayer(width = 400, height = 300, url = showcaseUrl, insets = null) {
     const context = await browser.newContext({ viewport: { width, height } });
     // Nothing may reach the network; the tests only note what the player asks for.
     const requested = [];
@@ -68,6 +100,10 @@ async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
         return route.abort();
     });
     const page = await context.newPage();
+    if (insets) {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    }
     await page.goto(url);
     return { context, page, requested };
 }
@@ -75,6 +111,8 @@ async function openPlayer(width = 400, height = 300, url = showcaseUrl) {
 // Shown, with its fonts and every picture of the page loaded (or failed), so pixels are final.
 async function picturesSettled(page) {
     await page.waitForFunction(() => [...document.querySelectorAll('#stage img')].every(img => img.complete));
+    // Texts take their final place once their face has loaded.
+    await page.waitForFunction(() => !document.querySelector('#stage .text:not([data-lines])'));
 }
 
 async function ready(page) {
@@ -276,16 +314,90 @@ test('swipes turn pages in list order and the pressed button shows its picture',
     await context.close();
 });
 
-test('a zoomable picture opens enlarged and a tap closes it', async () => {
+test('a zoomable picture opens enlarged; a tap or Back closes it before pages turn', async () => {
     const { context, page } = await openPlayer();
+    await ready(page);
+    await page.keyboard.press('ArrowRight');
+    await waitForPage(page, 7);
+    const open = async () => {
+        await page.mouse.click(70, 70);
+        await page.waitForSelector('#zoom:not([hidden])');
+    };
+    const closed = () => page.waitForSelector('#zoom', { state: 'hidden' });
+    await open();
+    assertColor((await pixels(page))(200, 150), PINK, 'enlarged picture fills the screen centre');
+    await page.mouse.click(200, 150);
+    await closed();
+    // Back closes it and stays on the page behind it.
+    await open();
+    await page.goBack();
+    await closed();
+    assert.equal(await shownPage(page), '7');
+    assertColor((await pixels(page))(390, 290), CYAN, 'the page behind the closed picture');
+    // Forward opens it again; a tap closes it and takes its history entry along.
+    await page.goForward();
+    await page.waitForSelector('#zoom:not([hidden])');
+    await page.mouse.click(200, 150);
+    await closed();
+    await page.goBack();
+    await waitForPage(page, 5);
+    assert.equal(await page.evaluate(() => document.getElementById('zoom').hidden), true);
+    await context.close();
+});
+
+test('a reload with the saved history keeps the page, the open picture, the history and the music position', async () => {
+    const { context, page } = await openPlayer(400, 300, longMusicUrl);
     await ready(page);
     await page.keyboard.press('ArrowRight');
     await waitForPage(page, 7);
     await page.mouse.click(70, 70);
     await page.waitForSelector('#zoom:not([hidden])');
-    assertColor((await pixels(page))(200, 150), PINK, 'enlarged picture fills the screen centre');
-    await page.mouse.click(200, 150);
+    await page.waitForFunction(() => !document.querySelector('audio').paused);
+    await page.evaluate(() => { document.querySelector('audio').currentTime = 12; });
+    // The player keeps the position in the history state while the music plays.
+    await page.waitForFunction(() => history.state && history.state.music >= 12);
+    await page.reload();
+    await ready(page);
+    assert.equal(await shownPage(page), '7');
+    await page.waitForSelector('#zoom:not([hidden])');
+    assertColor((await pixels(page))(200, 150), PINK, 'the picture open again');
+    await page.waitForFunction(() => !document.querySelector('audio').paused);
+    const position = await page.evaluate(() => document.querySelector('audio').currentTime);
+    assert.ok(position >= 12, `music resumed at ${position} s`);
+    await page.goBack();
     await page.waitForSelector('#zoom', { state: 'hidden' });
+    assert.equal(await shownPage(page), '7');
+    await page.goBack();
+    await waitForPage(page, 5);
+    await context.close();
+});
+
+test('the page stays inside the safe area of a window with system bars and cut-outs', async () => {
+    // 400 x 300 less the insets leaves 340 x 220 at (30, 40): scale 220 / 300, the page
+    // 293.3 px wide, centred from x 53.3.
+    const insets = { top: 40, left: 30, right: 30, bottom: 40 };
+    const { context, page } = await openPlayer(400, 300, showcaseUrl, insets);
+    await ready(page);
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('stage').getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    });
+    assert.ok(Math.abs(box.top - 40) < 0.5 && Math.abs(box.bottom - 260) < 0.5, JSON.stringify(box));
+    assert.ok(Math.abs(box.left - 53.33) < 0.5 && Math.abs(box.right - 346.67) < 0.5, JSON.stringify(box));
+    const at = await pixels(page);
+    assertColor(at(200, 20), BLACK, 'under the status bar');
+    assertColor(at(200, 280), BLACK, 'under the navigation bar');
+    assertColor(at(340, 45), YELLOW, 'the page\'s top right corner');
+    // The enlarged picture keeps out of the insets as well.
+    await page.keyboard.press('ArrowRight');
+    await waitForPage(page, 7);
+    await page.mouse.click(100, 90);
+    await page.waitForSelector('#zoom:not([hidden])');
+    const picture = await page.evaluate(() => {
+        const r = document.getElementById('zoom-image').getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom };
+    });
+    assert.ok(picture.top >= 40 - 0.5 && picture.bottom <= 260 + 0.5, JSON.stringify(picture));
     await context.close();
 });
 
@@ -326,4 +438,80 @@ test('a malformed or missing showcase.xml shows a readable message', async () =>
         assert.match(await message.innerText(), /cannot be shown/);
         await context.close();
     }
+});
+
+// The rows just below the ink of each line of "H" in the columns [left, right) of a screenshot.
+function inkBaselines(png, left, right) {
+    const rows = [];
+    let inked = false;
+    for (let y = 0; y < png.height; ++y) {
+        let ink = false;
+        for (let x = left; x < right && !ink; ++x) {
+            const i = (y * png.width + x) * 4;
+            ink = (png.data[i] * 11 + png.data[i + 1] * 16 + png.data[i + 2] * 5) / 32 < 128;
+        }
+        if (inked && !ink) {
+            rows.push(y);
+        }
+        inked = ink;
+    }
+    return rows;
+}
+
+test('texts have the editor\'s lines: every family, bold and italic, 8 to 48 pt', async () => {
+    // Where the editor's rendering puts the baselines of "H" four times, one entry per face
+    // and size.
+    const editor = JSON.parse(execFileSync(process.env.QM_EDITOR_LINES, { encoding: 'utf8' }));
+    const faces = [];
+    for (const entry of editor) {
+        const face = `${entry.fontName} ${entry.bold} ${entry.italic}`;
+        if (!faces.includes(face)) {
+            faces.push(face);
+        }
+    }
+    const sizes = [...new Set(editor.map(entry => entry.points))];
+    assert.equal(faces.length, 12);
+    assert.deepEqual([sizes[0], sizes.at(-1), sizes.length], [8, 48, 41]);
+
+    // One page per face with one black text per size side by side, shown at scale 1.
+    const column = 70;
+    const width = column * sizes.length;
+    const height = 380;
+    const pages = faces.map((face, index) => {
+        const [fontName, bold, italic] = face.split(' ');
+        const items = sizes.map((points, i) => `<Item itemType="3" left="${i * column}" top="0" width="${column}" `
+            + `height="${height}" transparency="100" fontName="${fontName}" fontSize="${points}" `
+            + `fontColor="-16777216" bold="${bold === 'true' ? 'True' : 'False'}" `
+            + `italic="${italic === 'true' ? 'True' : 'False'}" underline="False" shadow="False" `
+            + `shadowColor="-1"><![CDATA[H\r\nH\r\nH\r\nH]]></Item>`);
+        return `<Page pageIndex="${index}" backgroundType="0" backgroundFile="" backgroundColor="-1">`
+            + `<Items>${items.join('')}</Items></Page>`;
+    });
+    const assets = path.join(work, 'lines', 'assets');
+    fs.cpSync(path.join(templateDir, 'assets'), assets, { recursive: true });
+    fs.writeFileSync(path.join(assets, 'showcase.xml'), '<?xml version="1.0" encoding="utf-8"?><Showcase><Config>'
+        + `<Application mainPage="0" pageWidth="${width}" pageHeight="${height}" backgroundMusic=""/></Config>`
+        + `<Pages>${pages.join('')}</Pages></Showcase>`);
+    const { context, page } = await openPlayer(width, height,
+        pathToFileURL(path.join(assets, 'player', 'index.html')).href);
+    await ready(page);
+
+    const differences = [];
+    for (let index = 0; index < faces.length; ++index) {
+        await page.evaluate(p => { location.hash = 'page=' + p; }, index);
+        await waitForPage(page, index);
+        const png = PNG.sync.read(await page.screenshot());
+        sizes.forEach((points, i) => {
+            const [fontName, bold, italic] = faces[index].split(' ');
+            const expected = editor.find(entry => `${entry.fontName} ${entry.bold} ${entry.italic}` === faces[index]
+                && entry.points === points).baselines;
+            const actual = inkBaselines(png, i * column, (i + 1) * column);
+            if (JSON.stringify(actual) !== JSON.stringify(expected)) {
+                differences.push(`family ${fontName}${bold === 'true' ? ' bold' : ''}`
+                    + `${italic === 'true' ? ' italic' : ''} ${points} pt: editor ${expected}, player ${actual}`);
+            }
+        });
+    }
+    await context.close();
+    assert.deepEqual(differences, []);
 });

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -47,6 +48,13 @@ private:
         return QString::fromUtf8(process.readAll());
     }
     static QString templateRoot() { return showcaseTemplateFolder(); }
+    // dexdump's disassembly of the deciphered template code.
+    static QString disassembly(const QTemporaryDir &dir)
+    {
+        const QString file = dir.filePath(QStringLiteral("classes.dex"));
+        writeFile(file, rc4Crypt(templateKey(), readFile(templateRoot() + QStringLiteral("classes_reg.dex"))));
+        return run(QStringLiteral("dexdump"), {QStringLiteral("-d"), file});
+    }
     static QByteArray templateKey() { return readTemplateKey(resourcesFolder() + QStringLiteral("template.ini")); }
     // The template zipped as a package would be, with the code deciphered.
     static QString zipTemplate(const QTemporaryDir &dir, const QByteArray &manifest);
@@ -64,7 +72,10 @@ private slots:
     void manifestFixedPositions();
     void manifestReadByAapt();
     void versionCodeOffset();
+    void manifestConfigChanges();
     void decipheredCode();
+    void frameworkMethodsAtApi21();
+    void textZoomFixed();
 };
 
 QString TestPlayer::zipTemplate(const QTemporaryDir &dir, const QByteArray &manifest)
@@ -300,6 +311,103 @@ void TestPlayer::decipheredCode()
     QVERIFY2(dump.contains(QStringLiteral("Class descriptor  : 'Lcom/tavro/showcase/main/ShowCaseActivity;'")), qPrintable(dump));
     QVERIFY2(dump.contains(QStringLiteral("Superclass        : 'Landroid/app/Activity;'")), qPrintable(dump));
     QVERIFY2(dump.contains(QStringLiteral("shouldOverrideUrlLoading")), qPrintable(dump));
+}
+
+void TestPlayer::manifestConfigChanges()
+{
+    TBinaryXml xml;
+    QString error;
+    QVERIFY2(xml.read(readFile(templateRoot() + QStringLiteral("AndroidManifest.xml")), &error), qPrintable(error));
+    const TBinaryXml::Element *activity = xml.firstElement(QStringLiteral("activity"));
+    QVERIFY(activity);
+    const TBinaryXml::Attribute *configChanges = activity->attribute(0x0101001f);
+    QVERIFY(configChanges);
+    // The changes a phone makes while the player shows (rotation, dark mode, font size,
+    // display size, language, a keyboard attached) need no restart.
+    const struct {
+        const char *name;
+        quint32 bit;
+    } needed[] = {
+        {"locale", 0x4},       {"keyboard", 0x10},        {"keyboardHidden", 0x20}, {"navigation", 0x40},
+        {"orientation", 0x80}, {"screenLayout", 0x100},   {"uiMode", 0x200},        {"screenSize", 0x400},
+        {"smallestScreenSize", 0x800}, {"density", 0x1000}, {"layoutDirection", 0x2000},
+        {"fontScale", 0x40000000},
+    };
+    for (const auto &flag : needed)
+        QVERIFY2(configChanges->data & flag.bit, flag.name);
+}
+
+void TestPlayer::frameworkMethodsAtApi21()
+{
+    // API level at which each framework method the template may call was added (Android's
+    // reference documentation); the README lists the same methods.
+    const QHash<QString, int> added = {
+        {QStringLiteral("Landroid/app/Activity;.<init>:()V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.onCreate:(Landroid/os/Bundle;)V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.onSaveInstanceState:(Landroid/os/Bundle;)V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.setContentView:(Landroid/view/View;)V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.onKeyDown:(ILandroid/view/KeyEvent;)Z"), 1},
+        {QStringLiteral("Landroid/app/Activity;.onPause:()V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.onResume:()V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.onDestroy:()V"), 1},
+        {QStringLiteral("Landroid/app/Activity;.startActivity:(Landroid/content/Intent;)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.<init>:(Landroid/content/Context;)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.getSettings:()Landroid/webkit/WebSettings;"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.setWebViewClient:(Landroid/webkit/WebViewClient;)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.loadUrl:(Ljava/lang/String;)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.canGoBack:()Z"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.goBack:()V"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.saveState:(Landroid/os/Bundle;)Landroid/webkit/WebBackForwardList;"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.restoreState:(Landroid/os/Bundle;)Landroid/webkit/WebBackForwardList;"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.destroy:()V"), 1},
+        {QStringLiteral("Landroid/webkit/WebView;.onPause:()V"), 11},
+        {QStringLiteral("Landroid/webkit/WebView;.onResume:()V"), 11},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setJavaScriptEnabled:(Z)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setAllowFileAccess:(Z)V"), 3},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setTextZoom:(I)V"), 14},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setMinimumFontSize:(I)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setMinimumLogicalFontSize:(I)V"), 1},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setAllowFileAccessFromFileURLs:(Z)V"), 16},
+        {QStringLiteral("Landroid/webkit/WebSettings;.setMediaPlaybackRequiresUserGesture:(Z)V"), 17},
+        {QStringLiteral("Landroid/webkit/WebViewClient;.<init>:()V"), 1},
+        {QStringLiteral("Landroid/widget/FrameLayout;.<init>:(Landroid/content/Context;)V"), 1},
+        {QStringLiteral("Landroid/view/ViewGroup;.addView:(Landroid/view/View;)V"), 1},
+        {QStringLiteral("Landroid/view/View;.setBackgroundColor:(I)V"), 1},
+        {QStringLiteral("Landroid/view/View;.setFitsSystemWindows:(Z)V"), 14},
+        {QStringLiteral("Landroid/net/Uri;.parse:(Ljava/lang/String;)Landroid/net/Uri;"), 1},
+        {QStringLiteral("Landroid/net/Uri;.getScheme:()Ljava/lang/String;"), 1},
+        {QStringLiteral("Landroid/content/Intent;.<init>:(Ljava/lang/String;Landroid/net/Uri;)V"), 1},
+        {QStringLiteral("Ljava/lang/String;.startsWith:(Ljava/lang/String;)Z"), 1},
+        {QStringLiteral("Ljava/lang/String;.equalsIgnoreCase:(Ljava/lang/String;)Z"), 1},
+    };
+    QTemporaryDir dir;
+    const QString dump = disassembly(dir);
+    static const QRegularExpression invoke(QStringLiteral(R"(invoke-[a-z/-]+ \{[^}]*\}, (L[^;]+;\.[^:]+:\S+))"));
+    QSet<QString> called;
+    for (const QRegularExpressionMatch &match : invoke.globalMatch(dump)) {
+        if (!match.captured(1).startsWith(QLatin1String("Lcom/tavro/")))
+            called.insert(match.captured(1));
+    }
+    QVERIFY2(called.size() > 10, qPrintable(dump));
+    for (const QString &method : std::as_const(called)) {
+        QVERIFY2(added.contains(method), qPrintable(QStringLiteral("not in the API table: ") + method));
+        QVERIFY2(added.value(method) <= 21, qPrintable(method));
+    }
+}
+
+void TestPlayer::textZoomFixed()
+{
+    // The system's font scale must not grow the page's texts (zoom 100 %), and the
+    // WebView's minimum font sizes must not grow small ones (1 px).
+    QTemporaryDir dir;
+    const QString dump = disassembly(dir);
+    static const QRegularExpression zoom(QStringLiteral(
+        R"(const/16 (v\d+), #int 100 [^\n]*\n[^\n]*invoke-virtual \{v\d+, \1\}, Landroid/webkit/WebSettings;\.setTextZoom:\(I\)V)"));
+    QVERIFY2(zoom.match(dump).hasMatch(), qPrintable(dump));
+    static const QRegularExpression minimum(QStringLiteral(
+        R"(const/4 (v\d+), #int 1 [^\n]*\n[^\n]*invoke-virtual \{v\d+, \1\}, Landroid/webkit/WebSettings;\.setMinimumFontSize:\(I\)V)"
+        R"([^\n]*\n[^\n]*invoke-virtual \{v\d+, \1\}, Landroid/webkit/WebSettings;\.setMinimumLogicalFontSize:\(I\)V)"));
+    QVERIFY2(minimum.match(dump).hasMatch(), qPrintable(dump));
 }
 
 QTEST_GUILESS_MAIN(TestPlayer)

@@ -9,6 +9,8 @@
     var SHOWCASE_FILE = ASSETS + 'showcase.xml';
     var FAMILIES = ['"QmSerif", serif', '"QmSans", sans-serif', '"QmMono", monospace'];
     var DEFAULT_FAMILY = '"QmSans", sans-serif';
+    var FACE_FAMILIES = ['QmSerif', 'QmSans', 'QmMono'];   // the names face_metrics.js uses
+    var DEFAULT_FACE_FAMILY = 'QmSans';
     var OPEN_PROTOCOLS = ['http:', 'https:', 'mailto:', 'tel:'];
     var SWIPE_DISTANCE = 40;   // screen pixels
     var TAP_SLOP = 10;
@@ -19,6 +21,7 @@
     var zoom = document.getElementById('zoom');
     var zoomImage = document.getElementById('zoom-image');
     var messageBox = document.getElementById('message');
+    var safeAreaProbe = document.getElementById('safe-area');
     var SVG_NS = 'http://www.w3.org/2000/svg';
 
     var show = null;          // { mainPage, pageWidth, pageHeight, music, pages }
@@ -177,8 +180,12 @@
         return img;
     }
 
+    function pixelSize(points) {
+        return Math.max(1, Math.round(points * 96 / 72));
+    }
+
     function fontPixels(points) {
-        return Math.max(1, Math.round(points * 96 / 72)) + 'px';
+        return pixelSize(points) + 'px';
     }
 
     function family(fontName) {
@@ -271,20 +278,86 @@
         return svg;
     }
 
+    // The editor's lines: its text layout puts line n's baseline at n * ceil(ascent + descent
+    // + leading) + round(ascent), each metric of the face rounded to 1/64 px. Null when the
+    // face's metrics are unknown.
+    function editorLines(fontName, bold, italic, px) {
+        var table = window.QM_FACE_METRICS || {};
+        var name = FACE_FAMILIES[fontName] || DEFAULT_FACE_FAMILY;
+        var weight = bold ? '700' : '400';
+        var m = table[name + ' ' + weight + ' ' + (italic ? 'italic' : 'normal')]
+            || table[name + ' ' + weight + ' normal'];   // a family without italics is slanted
+        if (!m || !(m.unitsPerEm > 0)) {
+            return null;
+        }
+        var pixels = function (units) { return Math.round(units * px * 64 / m.unitsPerEm) / 64; };
+        var ascent = pixels(m.ascender);
+        return {
+            pitch: Math.ceil(ascent + pixels(m.descender) + pixels(m.lineGap)),
+            baseline: Math.round(ascent)
+        };
+    }
+
+    // Where this browser puts the first baseline of a text in the given face and line
+    // height, measured on a hidden probe once per face, size and pitch.
+    var browserBaselines = {};
+    function browserBaseline(style, lineHeight) {
+        var key = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily, lineHeight].join('|');
+        if (!(key in browserBaselines)) {
+            var probe = document.createElement('div');
+            probe.className = 'probe';
+            ['fontFamily', 'fontSize', 'fontWeight', 'fontStyle'].forEach(function (name) {
+                probe.style[name] = style[name];
+            });
+            probe.style.lineHeight = lineHeight + 'px';
+            probe.textContent = 'H';
+            var mark = document.createElement('span');
+            mark.className = 'baseline-mark';
+            probe.appendChild(mark);
+            document.body.appendChild(probe);
+            browserBaselines[key] = Math.round(mark.getBoundingClientRect().top - probe.getBoundingClientRect().top);
+            document.body.removeChild(probe);
+        }
+        return browserBaselines[key];
+    }
+
     function textItem(item) {
         var node = box(item, 'text');
-        node.style.fontFamily = family(item.attr('fontName', 0));
-        node.style.fontSize = fontPixels(item.attr('fontSize', 12));
+        var fontName = item.attr('fontName', 0);
+        var px = pixelSize(item.attr('fontSize', 12));
+        var bold = item.flag('bold');
+        var italic = item.flag('italic');
+        node.style.fontFamily = family(fontName);
+        node.style.fontSize = px + 'px';
         node.style.color = item.color('fontColor');
-        node.style.fontWeight = item.flag('bold') ? '700' : '400';
-        node.style.fontStyle = item.flag('italic') ? 'italic' : 'normal';
+        node.style.fontWeight = bold ? '700' : '400';
+        node.style.fontStyle = italic ? 'italic' : 'normal';
         if (item.flag('underline')) {
             node.style.textDecoration = 'underline';
         }
         if (item.flag('shadow')) {
             node.style.textShadow = '2px 2px 3px ' + item.color('shadowColor');
         }
-        appendMnemonicText(node, item.content.replace(/\r\n?/g, '\n'));
+        var lines = document.createElement('div');
+        lines.className = 'lines';
+        appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'));
+        node.appendChild(lines);
+
+        // The editor's line pitch, and its first baseline once the face is there to measure
+        // where this browser puts it; data-lines tells when the text has its final place.
+        var editor = editorLines(fontName, bold, italic, px);
+        if (!editor) {
+            node.dataset.lines = 'browser';
+            return node;
+        }
+        node.style.lineHeight = editor.pitch + 'px';
+        var place = function () {
+            lines.style.top = (editor.baseline - browserBaseline(node.style, editor.pitch)) + 'px';
+            node.dataset.lines = 'editor';
+        };
+        var spec = node.style.fontStyle + ' ' + node.style.fontWeight + ' ' + node.style.fontSize + ' '
+            + node.style.fontFamily;
+        document.fonts.load(spec, 'H').then(place, place);
         return node;
     }
 
@@ -449,7 +522,7 @@
     function renderPage(position) {
         var page = show.pages[position];
         current = position;
-        closeZoom();
+        hideZoom();
         stage.textContent = '';
         itemNodes = [];
         stage.style.backgroundColor = page.backgroundColor;
@@ -488,15 +561,24 @@
         }
     }
 
+    // The insets of system bars and cut-outs the page may lie under (zero where the app keeps
+    // the WebView out of them), read from the probe's padding.
+    function safeArea() {
+        var style = getComputedStyle(safeAreaProbe);
+        var inset = function (side) { return parseFloat(style['padding' + side]) || 0; };
+        return { left: inset('Left'), top: inset('Top'), right: inset('Right'), bottom: inset('Bottom') };
+    }
+
     function fit() {
         if (!show) {
             return;
         }
-        var width = window.innerWidth;
-        var height = window.innerHeight;
+        var safe = safeArea();
+        var width = Math.max(1, window.innerWidth - safe.left - safe.right);
+        var height = Math.max(1, window.innerHeight - safe.top - safe.bottom);
         var scale = Math.min(width / show.pageWidth, height / show.pageHeight);
-        var x = (width - show.pageWidth * scale) / 2;
-        var y = (height - show.pageHeight * scale) / 2;
+        var x = safe.left + (width - show.pageWidth * scale) / 2;
+        var y = safe.top + (height - show.pageHeight * scale) / 2;
         stage.style.width = show.pageWidth + 'px';
         stage.style.height = show.pageHeight + 'px';
         stage.style.transform = 'translate(' + x + 'px,' + y + 'px) scale(' + scale + ')';
@@ -602,19 +684,69 @@
         zoomImage.style.transform = 'scale(' + zoomState.scale + ')';
     }
 
-    function openZoom(img) {
-        if (!img.src || img.style.visibility === 'hidden') {
-            return;
-        }
-        zoomImage.src = img.src;
+    // The history state of the shown entry; the player keeps its own fields in an object.
+    function historyState() {
+        var state = history.state;
+        return state && typeof state === 'object' ? state : {};
+    }
+
+    function withState(fields) {
+        var state = {};
+        var old = historyState();
+        Object.keys(old).forEach(function (key) { state[key] = old[key]; });
+        Object.keys(fields).forEach(function (key) { state[key] = fields[key]; });
+        return state;
+    }
+
+    // Only a picture of this showcase's assets may be shown from a saved state.
+    function isAssetPicture(src) {
+        var assets = new URL(ASSETS, location.href).href;
+        return typeof src === 'string' && src.indexOf(assets) === 0 && src.indexOf('/', assets.length) < 0;
+    }
+
+    function showZoom(src) {
+        zoomImage.src = src;
         zoomState = { scale: 1, pointers: {}, distance: 0, base: 1, moved: false };
         setZoomScale(1);
         zoom.hidden = false;
     }
 
-    function closeZoom() {
+    function hideZoom() {
         zoom.hidden = true;
         zoomState = null;
+    }
+
+    // An enlarged picture is a history entry of its own, so Back closes it before it turns
+    // pages, and a restored history opens it again.
+    function openZoom(img) {
+        if (!img.src || img.style.visibility === 'hidden' || !zoom.hidden) {
+            return;
+        }
+        showZoom(img.src);
+        history.pushState(withState({ zoom: img.src }), '', location.href);
+    }
+
+    function closeZoom() {
+        if (zoom.hidden) {
+            return;
+        }
+        if (historyState().zoom) {
+            history.back();   // popstate hides it
+        } else {
+            hideZoom();
+        }
+    }
+
+    // The entry's state decides whether the picture is open (Back, Forward, a restore).
+    function syncZoom() {
+        var src = historyState().zoom;
+        if (src && isAssetPicture(src)) {
+            if (zoom.hidden || zoomImage.src !== src) {
+                showZoom(src);
+            }
+        } else {
+            hideZoom();
+        }
     }
 
     function pointerDistance() {
@@ -676,6 +808,11 @@
         music = new Audio(assetUrl(name));
         music.loop = true;
         music.hidden = true;
+        // The position kept in the history state by the last run (a restart or a reload).
+        var position = historyState().music;
+        if (typeof position === 'number' && isFinite(position) && position > 0) {
+            music.currentTime = position;
+        }
         document.body.appendChild(music);
         var play = function () {
             if (!document.hidden) {
@@ -693,9 +830,21 @@
                 play();
             }
         }, true);
+        // The position goes into the shown entry's state, which the app saves with the
+        // WebView's history when Android may end the activity. Every second while playing,
+        // since a page being unloaded can no longer change its history.
+        var keepPosition = function () {
+            history.replaceState(withState({ music: music.currentTime }), '');
+        };
+        setInterval(function () {
+            if (!music.paused) {
+                keepPosition();
+            }
+        }, 1000);
         document.addEventListener('visibilitychange', function () {
             if (document.hidden) {
                 music.pause();
+                keepPosition();
             } else {
                 play();
             }
@@ -721,7 +870,9 @@
         fit();
         window.addEventListener('resize', fit);
         window.addEventListener('hashchange', route);
+        window.addEventListener('popstate', syncZoom);
         route();
+        syncZoom();
         startMusic(show.music);
         document.documentElement.dataset.ready = 'true';
     }

@@ -13,7 +13,7 @@
 .end method
 
 .method protected onCreate(Landroid/os/Bundle;)V
-    .registers 5
+    .registers 6
     invoke-super {p0, p1}, Landroid/app/Activity;->onCreate(Landroid/os/Bundle;)V
 
     new-instance v0, Landroid/webkit/WebView;
@@ -30,20 +30,59 @@
     invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setAllowFileAccessFromFileURLs(Z)V
     const/4 v2, 0x0
     invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setMediaPlaybackRequiresUserGesture(Z)V
+    # A page has a fixed layout: the system's font size must not grow its texts, and small
+    # texts keep their size (the WebView's minimum font sizes are 8 px by default).
+    const/16 v2, 0x64
+    invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setTextZoom(I)V
+    const/4 v2, 0x1
+    invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setMinimumFontSize(I)V
+    invoke-virtual {v1, v2}, Landroid/webkit/WebSettings;->setMinimumLogicalFontSize(I)V
 
     # Without a client every navigation would leave the app for the browser.
     new-instance v1, Lcom/tavro/showcase/main/PlayerClient;
     invoke-direct {v1, p0}, Lcom/tavro/showcase/main/PlayerClient;-><init>(Landroid/app/Activity;)V
     invoke-virtual {v0, v1}, Landroid/webkit/WebView;->setWebViewClient(Landroid/webkit/WebViewClient;)V
 
-    invoke-virtual {p0, v0}, Lcom/tavro/showcase/main/ShowCaseActivity;->setContentView(Landroid/view/View;)V
+    # Edge-to-edge windows (target 35 on Android 15 and later) reach under the system bars
+    # and cut-outs: the frame takes their insets as padding, so the WebView, and the page
+    # letterboxed in it, stays inside the safe area. Where the system keeps the window out of
+    # them, the insets are zero. The bars over the padding are black like the letterbox.
+    new-instance v1, Landroid/widget/FrameLayout;
+    invoke-direct {v1, p0}, Landroid/widget/FrameLayout;-><init>(Landroid/content/Context;)V
+    const/high16 v2, -0x1000000
+    invoke-virtual {v1, v2}, Landroid/view/View;->setBackgroundColor(I)V
+    const/4 v2, 0x1
+    invoke-virtual {v1, v2}, Landroid/view/View;->setFitsSystemWindows(Z)V
+    invoke-virtual {v1, v0}, Landroid/view/ViewGroup;->addView(Landroid/view/View;)V
+    invoke-virtual {p0, v1}, Landroid/app/Activity;->setContentView(Landroid/view/View;)V
 
+    # After a restart the WebView gets its history back and shows the page it showed.
+    if-eqz p1, :fresh
+    invoke-virtual {v0, p1}, Landroid/webkit/WebView;->restoreState(Landroid/os/Bundle;)Landroid/webkit/WebBackForwardList;
+    move-result-object v1
+    if-eqz v1, :fresh
+    return-void
+
+    :fresh
     const-string v1, "file:///android_asset/player/index.html"
     invoke-virtual {v0, v1}, Landroid/webkit/WebView;->loadUrl(Ljava/lang/String;)V
     return-void
 .end method
 
-# Back walks the player's page history; at the first page it leaves the app as usual.
+# The WebView's history (pages shown, an open enlarged picture, the music position the page
+# keeps in its history state) survives a restart or the process being killed.
+.method protected onSaveInstanceState(Landroid/os/Bundle;)V
+    .registers 3
+    invoke-super {p0, p1}, Landroid/app/Activity;->onSaveInstanceState(Landroid/os/Bundle;)V
+    iget-object v0, p0, Lcom/tavro/showcase/main/ShowCaseActivity;->webView:Landroid/webkit/WebView;
+    if-eqz v0, :done
+    invoke-virtual {v0, p1}, Landroid/webkit/WebView;->saveState(Landroid/os/Bundle;)Landroid/webkit/WebBackForwardList;
+    :done
+    return-void
+.end method
+
+# Back walks the player's history: an enlarged picture is an entry of its own, so it closes
+# first, then the pages go back; at the first page the app leaves as usual.
 .method public onKeyDown(ILandroid/view/KeyEvent;)Z
     .registers 5
     const/4 v0, 0x4

@@ -1,0 +1,147 @@
+#include "player_fonts.h"
+
+#include "app/error.h"
+#include "document/item_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <hb-subset.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The player's families by fontName (0 serif, 1 sans-serif, 2 monospace; any other value
+// sans-serif), as in player.js and the @font-face rules of player.css.
+struct FamilyFiles
+{
+    const char *regular;
+    const char *bold;
+    const char *italic;
+    const char *boldItalic;
+};
+
+constexpr FamilyFiles kSerif = {"NotoSerif-Regular.ttf", "NotoSerif-Bold.ttf", "NotoSerif-Italic.ttf",
+                                "NotoSerif-BoldItalic.ttf"};
+constexpr FamilyFiles kSans = {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSans-Italic.ttf",
+                               "NotoSans-BoldItalic.ttf"};
+constexpr FamilyFiles kMono = {"NotoSansMono-Regular.ttf", "NotoSansMono-Bold.ttf", "NotoSansMono-Regular.ttf",
+                               "NotoSansMono-Bold.ttf"};
+
+// The other scripts the fonts cover: when a text uses one, its basic capital and small
+// letters stay too, for the hinter's measurements.
+struct ScriptLetters
+{
+    char32_t blockFirst;
+    char32_t blockLast;
+    char32_t letters[2][2];
+};
+
+constexpr ScriptLetters kScriptLetters[] = {
+    {0x0370, 0x03FF, {{0x0391, 0x03A9}, {0x03B1, 0x03C9}}},   // Greek
+    {0x0400, 0x052F, {{0x0410, 0x042F}, {0x0430, 0x044F}}},   // Cyrillic
+};
+
+template<typename T, void (*release)(T *)>
+struct HbDeleter
+{
+    void operator()(T *p) const { release(p); }
+};
+using HbBlob = std::unique_ptr<hb_blob_t, HbDeleter<hb_blob_t, hb_blob_destroy>>;
+using HbFace = std::unique_ptr<hb_face_t, HbDeleter<hb_face_t, hb_face_destroy>>;
+using HbInput = std::unique_ptr<hb_subset_input_t, HbDeleter<hb_subset_input_t, hb_subset_input_destroy>>;
+
+void addCharacters(QSet<char32_t> &set, const QString &text)
+{
+    for (const char32_t c : text.toUcs4())
+        set.insert(c);
+}
+
+} // namespace
+
+QString playerFontFile(int fontName, bool bold, bool italic)
+{
+    const FamilyFiles &files = fontName == 0 ? kSerif : fontName == 2 ? kMono : kSans;
+    const char *file = bold ? (italic ? files.boldItalic : files.bold) : (italic ? files.italic : files.regular);
+    return QString::fromLatin1(file);
+}
+
+QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages)
+{
+    QMap<QString, QSet<char32_t>> used;
+    for (const auto &page : pages) {
+        const TItemInfoList &items = page->itemInfoList();
+        for (int i = 0; i < items.Count(); ++i) {
+            const TItemInfo *item = items.item(i);
+            if (const auto *text = itemCast<TTextItemInfo>(item)) {
+                addCharacters(used[playerFontFile(text->fontType(), text->Bold(), text->Italic())], text->text());
+            } else if (const auto *button = itemCast<TButtonItemInfo>(item)) {
+                // Captions are drawn upright in the family's regular weight.
+                addCharacters(used[playerFontFile(button->fontType(), false, false)], button->caption());
+            }
+        }
+    }
+    return used;
+}
+
+QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)
+{
+    HbBlob blob(hb_blob_create(font.constData(), unsigned(font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    HbFace face(hb_face_create(blob.get(), 0));
+    if (hb_face_get_glyph_count(face.get()) == 0)
+        return {};
+    HbInput input(hb_subset_input_create_or_fail());
+    if (!input)
+        return {};
+    hb_set_t *unicodes = hb_subset_input_unicode_set(input.get());
+    for (const char32_t c : characters)
+        hb_set_add(unicodes, hb_codepoint_t(c));
+    // The browser's automatic hinter measures a script's heights and stem widths on
+    // reference letters of the font, and hints a glyph by the script its character code
+    // belongs to: the letters stay, and so do the codes of the ligatures (fi, fl, ...) the
+    // text may form, so every kept glyph is hinted as in the whole font.
+    hb_set_add_range(unicodes, 0x20, 0x7E);
+    hb_set_add_range(unicodes, 0xFB00, 0xFB06);
+    for (const ScriptLetters &script : kScriptLetters) {
+        const bool used = std::any_of(characters.cbegin(), characters.cend(), [&](char32_t c) {
+            return c >= script.blockFirst && c <= script.blockLast;
+        });
+        for (int i = 0; used && i < 2; ++i)
+            hb_set_add_range(unicodes, script.letters[i][0], script.letters[i][1]);
+    }
+    HbFace subset(hb_subset_or_fail(face.get(), input.get()));
+    if (!subset)
+        return {};
+    HbBlob result(hb_face_reference_blob(subset.get()));
+    unsigned int length = 0;
+    const char *data = hb_blob_get_data(result.get(), &length);
+    return QByteArray(data, qsizetype(length));
+}
+
+void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder)
+{
+    const QMap<QString, QSet<char32_t>> used = playerFontCharacters(pages);
+    const QDir folder(fontsFolder);
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        const QString path = folder.filePath(name);
+        const auto characters = used.constFind(name);
+        if (characters == used.cend() || characters->isEmpty()) {
+            if (!QFile::remove(path))
+                throw TError(QStringLiteral("Cannot remove the unused font %1").arg(path));
+            continue;
+        }
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw TError(QStringLiteral("Cannot read the font %1").arg(path));
+        const QByteArray subset = subsetFont(in.readAll(), *characters);
+        in.close();
+        if (subset.isEmpty())
+            throw TError(QStringLiteral("Cannot subset the font %1").arg(path));
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(subset) != subset.size() || !out.commit())
+            throw TError(QStringLiteral("Cannot write the font %1").arg(path));
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "document/image_info.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+// The player's font files a package carries: only the faces its texts use, each cut down to
+// the characters those texts contain (outlines, hinting and layout of the kept glyphs as
+// they were), so a showcase does not ship ten whole fonts.
+
+// The player's font file (in assets/player/fonts/) that draws a text of this face, by the
+// player's style sheet: the monospace family has no italic files, the browser slants the
+// upright ones.
+QString playerFontFile(int fontName, bool bold, bool italic);
+
+// Font file name -> the characters drawn with it, from the text and button items of pages.
+QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages);
+
+// A font reduced to the glyphs of the given characters (and those their layout needs).
+// Empty when the data is no font HarfBuzz can subset.
+QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters);
+
+// Removes the font files of fontsFolder that no text uses and subsets the others in place.
+// Raises TError when a file cannot be read, subset or written.
+void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder);
