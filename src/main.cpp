@@ -17,18 +17,18 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-int runHeadless(int argc, char **argv, QStringList arguments)
+int runHeadless(int argc, char **argv, QStringList arguments, bool check = false)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION_TEXT));
-    if (arguments.isEmpty()) {
+    if (arguments.isEmpty() && !check) {
         // No display: the editor cannot open, so build the demo showcase instead.
         std::fprintf(stderr, "Quillmere: no display found, so the editor cannot open.\n"
                              "Building the demo showcase instead (quillmere build --help for more).\n");
         arguments = {demoProjectFile()};
     }
-    return runBuildCommand(arguments);
+    return check ? runCheckCommand(arguments) : runBuildCommand(arguments);
 }
 
 } // namespace
@@ -41,9 +41,16 @@ int main(int argc, char **argv)
             arguments.append(QString::fromLocal8Bit(argv[i]));
         return runHeadless(argc, argv, arguments);
     }
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        return runHeadless(argc, argv, arguments, true);
+    }
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
         std::printf("quillmere %s\nUsage: quillmere            start the editor\n"
-                    "       quillmere build ...  build a package without the editor (see build --help)\n",
+                    "       quillmere build ...  build a package without the editor (see build --help)\n"
+                    "       quillmere check PROJECT.xml  list what would stop a build\n",
                     QM_VERSION_TEXT);
         return 0;
     }

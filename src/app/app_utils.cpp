@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 bool isNumberText(const QString &text)
 {
@@ -28,6 +29,16 @@ bool isNumberText(const QString &text)
     return dots <= 1;
 }
 
+namespace {
+
+// |value| as a double; the smallest 64-bit integer has no positive counterpart.
+double magnitude(qint64 value)
+{
+    return value < 0 ? -double(value) : double(value);
+}
+
+} // namespace
+
 double readNumber(const QString &text)
 {
     if (!isNumberText(text))
@@ -39,14 +50,14 @@ double readNumber(const QString &text)
         // Taken without its sign, like the integer part below; the sign is applied once at the end.
         bool ok = false;
         const qint64 whole = t.toLongLong(&ok);
-        result = ok ? double(std::llabs(whole)) : 0;
+        result = ok ? magnitude(whole) : 0;
     } else {
         bool ok = false;
-        qint64 whole = t.left(p).toLongLong(&ok);
-        whole = ok ? std::llabs(whole) : 0;
+        const qint64 whole = t.left(p).toLongLong(&ok);
+        const double wholeMagnitude = ok ? magnitude(whole) : 0;
         const QString digits = t.mid(p + 1, 9);
         const qint64 fraction = digits.isEmpty() ? 0 : digits.toLongLong(&ok);
-        result = double(whole) + (digits.isEmpty() || !ok ? 0 : double(fraction) / std::pow(10.0, digits.size()));
+        result = wholeMagnitude + (digits.isEmpty() || !ok ? 0 : double(fraction) / std::pow(10.0, digits.size()));
     }
     if (t.contains(u'-'))
         result = -result;
@@ -236,37 +247,15 @@ bool saveFileContents(const QString &path, const QByteArray &bytes, QString *err
     return true;
 }
 
-bool saveFileCopy(const QString &source, const QString &path, QString *error)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failSave(file, path, error);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            if (error)
-                *error = QStringLiteral("Cannot read %1: %2").arg(source, in.errorString());
-            file.cancelWriting();
-            return false;
-        }
-        if (!writeAll(file, chunk))
-            return failSave(file, path, error);
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 qint64 roundHalfEven(double value)
 {
-    return qint64(std::nearbyint(value));
+    // Out-of-range values clamp to the nearest 64-bit integer instead of wrapping.
+    const double rounded = std::nearbyint(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (rounded <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(rounded);
 }

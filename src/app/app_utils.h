@@ -23,8 +23,7 @@ bool copyFolder(const QString &source, const QString &target);
 // replaces it only when every byte reached the disk. On failure the old file stays and
 // `error` (when given) says why.
 bool saveFileContents(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-// The same for a copy of `source`, read in pieces.
-bool saveFileCopy(const QString &source, const QString &path, QString *error = nullptr);
+
 
 // Rounds half to even, as positions and sizes become whole pixels or file values.
 qint64 roundHalfEven(double value);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -375,8 +376,12 @@ void ProjectReader::readConfig(const QDomElement &root)
     const QDomElement config = requiredChild(root, kConfig);
     fUser.SetApplicationName(TXmlHelper::getValueOfChild(config, kApplicationName));
     bool ok = false;
-    const int versionCode = TXmlHelper::getValueOfChild(config, kVersionCode).toInt(&ok, 10);
-    fUser.SetVersionCode(ok ? versionCode : 1);
+    // A number beyond the 32-bit range is kept at the edge, so the showcase check can name
+    // it, instead of silently becoming 1 like text that is no number at all.
+    const qint64 versionCode = TXmlHelper::getValueOfChild(config, kVersionCode).toLongLong(&ok, 10);
+    fUser.SetVersionCode(ok ? int(std::clamp<qint64>(versionCode, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()))
+                            : 1);
     fUser.SetVersionName(TXmlHelper::getValueOfChild(config, kVersionName));
     fUser.SetpackageName(TXmlHelper::getValueOfChild(config, kPackageName));
     fUser.SetPackagePrefix(TXmlHelper::getValueOfChild(config, kPackagePrefix));

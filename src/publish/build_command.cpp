@@ -7,6 +7,7 @@
 #include "app/user_config.h"
 #include "document/project_file.h"
 #include "publish/default_publish.h"
+#include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
 #include "tools/find_jre.h"
 
@@ -52,6 +53,49 @@ std::optional<QString> readSecret(const char *variable, const QString &prompt)
     return secret;
 }
 
+namespace {
+
+// The showcase settings come from the project file alone; the user's saved settings stay
+// untouched. Empty package parts get the defaults the publish wizard offers.
+bool loadProjectForBuild(const QString &project, TPageList &pages, TUser &user)
+{
+    QString reason;
+    if (!loadProject(project, pages, user, &reason)) {
+        printLine(stderr, QStringLiteral("Cannot open %1: %2").arg(project, reason));
+        printLine(stderr, QStringLiteral("Check the file name, or open and save the project in the editor."));
+        return false;
+    }
+    if (user.PackagePrefix().trimmed().isEmpty())
+        user.SetPackagePrefix(TUser(QString()).PackagePrefix());
+    if (user.packageName().isEmpty())
+        user.SetpackageName(defaultPackageName());
+    return true;
+}
+
+} // namespace
+
+int runCheckCommand(const QStringList &arguments)
+{
+    if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
+        printLine(stderr, QStringLiteral("Usage: quillmere check PROJECT.xml\n"
+                                         "Lists every problem that stops a build (error) or that a user would notice "
+                                         "(warning), one per line; the status is 1 when a build would stop."));
+        return 2;
+    }
+    loadDefaultMessageTable();
+    const QString project = QFileInfo(arguments.first()).absoluteFilePath();
+    TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));
+    TPageList pages;
+    if (!loadProjectForBuild(project, pages, user))
+        return 1;
+    TPublishInfo info;
+    applyShowcaseSettings(info, user);
+    const QList<TShowcaseProblem> problems = checkShowcase(pages, user, info);
+    for (const TShowcaseProblem &problem : problems)
+        printLine(stdout, problem.line());
+    return hasBlockingProblem(problems) ? 1 : 0;
+}
+
 int runBuildCommand(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -88,16 +132,10 @@ int runBuildCommand(const QStringList &arguments)
     findJre();
 
     const QString project = QFileInfo(positional.first()).absoluteFilePath();
-    // The showcase settings come from the project file alone; the user's saved settings stay untouched.
     TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));
     TPageList pages;
-    QString reason;
-    if (!loadProject(project, pages, user, &reason)) {
-        printLine(stderr, QStringLiteral("Cannot open %1: %2").arg(project, reason));
+    if (!loadProjectForBuild(project, pages, user))
         return 1;
-    }
-    if (user.packageName().isEmpty())
-        user.SetpackageName(defaultPackageName());
 
     TShowcasePublish publisher(&pages, &user, [](const QString &text) { printLine(stderr, text); });
     try {
@@ -132,6 +170,9 @@ int runBuildCommand(const QStringList &arguments)
         printLine(stderr, formatMessage(103, {error.text()}));
         if (parser.isSet(keepOption) && QFileInfo(publisher.workFolder()).isDir())
             printLine(stderr, QStringLiteral("The work folder is kept in %1").arg(publisher.workFolder()));
+        else
+            printLine(stderr, QStringLiteral("Mend what the message names and build again (--keep-work-folder keeps "
+                                             "the work folder of a failed build for diagnosis)."));
         return 1;
     }
 }

@@ -9,6 +9,10 @@
 // Progress goes to standard error, the package path to standard output. Returns the exit status.
 int runBuildCommand(const QStringList &arguments);
 
+// The headless "check" command: lists the problems of a project file's showcase, one per
+// line. Returns 1 when a build would stop, 0 otherwise (warnings only), 2 for bad usage.
+int runCheckCommand(const QStringList &arguments);
+
 // Reads a password from the environment variable, else from the terminal without echo.
 // Nothing when neither is available.
 std::optional<QString> readSecret(const char *variable, const QString &prompt);

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -104,6 +106,14 @@ QStringList TPublish::inputFiles() const
 
 void TPublish::checkDestination() const
 {
+    // A folder that cannot take the package is named before any work, not by a late step.
+    const QString folder = QFileInfo(fPublishInfo->destPath()).absolutePath();
+    QTemporaryFile probe(folder + QStringLiteral("/.quillmere-probe-XXXXXX"));
+    if (!QDir().mkpath(folder) || !probe.open()) {
+        throw TError(QStringLiteral("The folder %1 cannot be written (%2). Choose another folder for the package.")
+                         .arg(folder, QDir().exists(folder) ? probe.errorString() : QStringLiteral("it cannot be created")));
+    }
+    probe.close();
     const std::filesystem::path dest(fPublishInfo->destPath().toStdU16String());
     std::error_code error;
     if (!std::filesystem::exists(dest, error))
@@ -120,8 +130,13 @@ void TPublish::checkDestination() const
     }
 }
 
+void TPublish::preflight()
+{
+}
+
 QString TPublish::PublishApplication(int appType, const QString &publishId)
 {
+    preflight();
     InitAppSource(appType);
     checkDestination();
     try {
@@ -219,9 +234,19 @@ void TPublish::placePackage(const QString &finished, const QString &dest)
     if (!error)
         return;
     // Another file system: a copy that replaces the destination only when complete.
-    QString reason;
-    if (!saveFileCopy(finished, dest, &reason))
-        throw TError(reason);
+    QFile source(finished);
+    QSaveFile target(dest);
+    bool copied = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    while (copied && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        copied = !chunk.isEmpty() && target.write(chunk) == chunk.size();
+    }
+    if (!copied || !target.commit()) {
+        const QString reason = target.errorString();
+        target.cancelWriting();
+        throw TError(QStringLiteral("The package cannot be written to the folder %1 (%2). Free some space there or "
+                                    "choose another folder.").arg(QFileInfo(dest).absolutePath(), reason));
+    }
     QFile::remove(finished);
 }
 

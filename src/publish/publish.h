@@ -30,6 +30,8 @@ public:
     QString PublishApplication(int appType, const QString &publishId);
 
     // The steps, public so that they can be run and measured one by one.
+    // Checks the input before any work; raises TError naming every problem that stops the build.
+    virtual void preflight();
     virtual void InitAppSource(int appType);
     QString prepareWorkFolder();
     void manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId);

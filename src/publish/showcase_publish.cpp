@@ -7,6 +7,7 @@
 #include "app/user_config.h"
 #include "app/xml_helper.h"
 #include "publish/player_fonts.h"
+#include "publish/showcase_check.h"
 #include "publish/string_map.h"
 
 #include <QDir>
@@ -76,6 +77,20 @@ QStringList TShowcasePublish::inputFiles() const
     for (const auto &page : *FuserData)
         files.append(pageFiles(*page));
     return files;
+}
+
+void TShowcasePublish::preflight()
+{
+    const QList<TShowcaseProblem> problems = checkShowcase(*FuserData, *fUser, *fPublishInfo);
+    QStringList blocking;
+    for (const TShowcaseProblem &problem : problems) {
+        if (problem.blocking)
+            blocking.append(problem.line());
+        else
+            reportMessage(problem.line());
+    }
+    if (!blocking.isEmpty())
+        throw TError(QStringLiteral("The showcase cannot be built until these are mended:\n") + blocking.join(u'\n'));
 }
 
 void TShowcasePublish::InitAppSource(int appType)

@@ -13,6 +13,7 @@ public:
     // user: the showcase settings (page size, home page, icon, music); not owned.
     TShowcasePublish(const TPageList *userData, const TUser *user, TPublishMessage procMessage);
 
+    void preflight() override;
     void InitAppSource(int appType) override;
     void copyResources(const QString &appTempPath, const QString &publishId) override;
     QStringList inputFiles() const override;

@@ -47,6 +47,8 @@ private slots:
     void userCorruptFile();
     void numberReading_data();
     void numberReading();
+    void wholeNumbers_data();
+    void wholeNumbers();
     void numberWriting_data();
     void numberWriting();
     void textHelpers();
@@ -363,6 +365,11 @@ void TestApp::numberReading_data()
     QTest::newRow("comma") << "3,25" << false << 0.0;
     QTest::newRow("two minus") << "--1" << true << 0.0;
     QTest::newRow("ten fraction digits") << "1.1234567899" << true << 1.123456789;
+    // The edges of 64-bit integers keep their sign; beyond them the text reads as 0.
+    QTest::newRow("smallest 64-bit") << "-9223372036854775808" << true << -9223372036854775808.0;
+    QTest::newRow("smallest 64-bit with fraction") << "-9223372036854775808.5" << true << -9223372036854775808.5;
+    QTest::newRow("largest 64-bit") << "9223372036854775807" << true << 9223372036854775807.0;
+    QTest::newRow("beyond 64-bit") << "99999999999999999999" << true << 0.0;
 }
 
 void TestApp::numberReading()
@@ -385,6 +392,27 @@ void TestApp::numberWriting_data()
     QTest::newRow("not rounded") << 2.999 << "2.99";
     QTest::newRow("exponent") << 1e20 << "0.00";
     QTest::newRow("tiny") << 1e-7 << "0.00";
+}
+
+void TestApp::wholeNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("whole");
+    QTest::newRow("half to even down") << 2.5 << qint64(2);
+    QTest::newRow("half to even up") << 3.5 << qint64(4);
+    QTest::newRow("negative half") << -2.5 << qint64(-2);
+    QTest::newRow("9.2e18 stays positive") << 9.2e18 << qint64(9200000000000000000LL);
+    QTest::newRow("beyond the largest") << 1e19 << std::numeric_limits<qint64>::max();
+    QTest::newRow("beyond the smallest") << -1e19 << std::numeric_limits<qint64>::min();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+}
+
+void TestApp::wholeNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, whole);
+    QCOMPARE(roundHalfEven(value), whole);
 }
 
 void TestApp::numberWriting()

@@ -9,6 +9,7 @@
 #include "document/layer_manage.h"
 #include "document/layer_preview.h"
 #include "document/project_file.h"
+#include "common/small_disk.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -1162,49 +1163,9 @@ void TestDocument::failedSaveKeepsOldFile()
     QVERIFY(!reason.isEmpty());
 }
 
-// A small tmpfs mounted for one test and filled to the brim. Mounting needs root or a
-// user namespace; the test is skipped with the reason where neither is available.
-class FullDisk
-{
-public:
-    explicit FullDisk(const QString &folder) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        QProcess mount;
-        mount.setProcessChannelMode(QProcess::MergedChannels);
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                             QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder});
-        m_mounted = mount.waitForFinished(10000) && mount.exitCode() == 0;
-        m_error = QString::fromLocal8Bit(mount.readAll()).trimmed();
-    }
-    ~FullDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    QString error() const { return m_error; }
-    // Leaves `room` bytes free.
-    void fill(qint64 room)
-    {
-        QFile filler(m_folder + QStringLiteral("/filler"));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
-        filler.close();
-        filler.resize(qMax<qint64>(0, filler.size() - room));
-    }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    QString m_error;
-};
-
 void TestDocument::fullDiskKeepsOldFiles()
 {
-    FullDisk disk(fTemp.filePath(QStringLiteral("small-disk")));
+    SmallDisk disk(fTemp.filePath(QStringLiteral("small-disk")));
     if (!disk.mounted())
         QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here: ") + disk.error()));
     const QString folder = fTemp.filePath(QStringLiteral("small-disk/"));

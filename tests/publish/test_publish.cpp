@@ -1,4 +1,5 @@
 #include "app/app_utils.h"
+#include "common/small_disk.h"
 #include "app/error.h"
 #include "app/language.h"
 #include "app/paths.h"
@@ -7,6 +8,7 @@
 #include "document/item_info.h"
 #include "publish/app_resource.h"
 #include "publish/default_publish.h"
+#include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
 #include "publish/string_map.h"
 #include "tools/find_jre.h"
@@ -21,6 +23,7 @@
 #include <zip.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -143,6 +146,11 @@ private slots:
     void failedStepKeepsOldPackage();
     void destinationIsAnInput();
     void concurrentBuilds();
+    void showcaseCheck_data();
+    void showcaseCheck();
+    void checkCommand();
+    void clearErrors_data();
+    void clearErrors();
     void noPasswordOnAnyCommandLine();
     void testBuild();
     void headlessDemoBuild();
@@ -424,7 +432,8 @@ void TestPublish::fullBuild()
     applySigningKey(info, readTestKey());
     info.SetversionCode(258);
     info.SetversionName(QStringLiteral("2.5 beta"));
-    info.SetpackagePrefix(QStringLiteral("com. tavro "));
+    // Blanks in and after the prefix are removed when used.
+    info.SetpackagePrefix(QStringLiteral("com. tavro .app "));
     info.SetpackageName(QStringLiteral("shop"));
     info.SetappName(QStringLiteral("Ann's \"best\"; shop"));
     const QString dest = m_dir.filePath(QStringLiteral("not/yet/My App.apk"));
@@ -435,7 +444,7 @@ void TestPublish::fullBuild()
     QCOMPARE(int(workFolders().size()), workFoldersBefore);
 
     const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), dest});
-    QVERIFY2(badging.contains(QStringLiteral("package: name='com.tavro.shop' versionCode='258' versionName='2.5 beta'")),
+    QVERIFY2(badging.contains(QStringLiteral("package: name='com.tavro.app.shop' versionCode='258' versionName='2.5 beta'")),
              qPrintable(badging));
     QVERIFY2(badging.contains(QStringLiteral("application-label:'Ann's \\\"best\\\"; shop'")), qPrintable(badging));
     QVERIFY(badging.contains(QStringLiteral("launchable-activity: name='com.tavro.showcase.main.ShowCaseActivity'")));
@@ -466,6 +475,7 @@ void TestPublish::fullBuild()
 
 void TestPublish::failedBuildLeavesNothing()
 {
+    // A problem the check finds stops the build before any folder is made.
     TPageList pages;
     pages.push_back(std::make_unique<TImageInfo>(0));
     pages[0]->SetbackgroundType(bt_Image);
@@ -473,19 +483,40 @@ void TestPublish::failedBuildLeavesNothing()
     const QStringList before = workFolders();
     {
         TShowcasePublish publisher(&pages, m_user.get(), {});
+        applyShowcaseSettings(publisher.publishInfo(), *m_user);
         publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
-        QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
+        try {
+            publisher.PublishApplication(0, QString());
+            QFAIL("a missing background was built");
+        } catch (const TError &error) {
+            QVERIFY2(error.text().contains(QStringLiteral("page 1")) && error.text().contains(QStringLiteral("missing.png")),
+                     qPrintable(error.text()));
+        }
     }
     QCOMPARE(workFolders(), before);
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.apk"))));
 
-    // Kept on request, for diagnosis, with the template files and the patched manifest.
-    TShowcasePublish publisher(&pages, m_user.get(), {});
+    // A failing step keeps the work folder on request, for diagnosis, with the template
+    // files and the patched manifest.
+    QTemporaryDir variant;
+    setApplicationFolder(makeAppVariant(variant, {{QStringLiteral("Tools/apksigner"), QByteArray("#!/bin/sh\nexit 1\n")}}));
+    const TPageList good = sharingShowcase();
+    TShowcasePublish publisher(&good, m_user.get(), {});
+    applySigningKey(publisher.publishInfo(), readTestKey());
+    applyShowcaseSettings(publisher.publishInfo(), *m_user);
+    publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
     publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
     publisher.setKeepWorkFolder(true);
-    QVERIFY_THROWS_EXCEPTION(TError, publisher.PublishApplication(0, QString()));
+    QString error;
+    try {
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    QVERIFY(!error.isEmpty());
     const QString left = publisher.workFolder();
-    QVERIFY(QFileInfo::exists(left + QStringLiteral("classes.dex")));
+    QVERIFY2(QFileInfo::exists(left + QStringLiteral("classes.dex")), qPrintable(error));
     QVERIFY(QFileInfo::exists(left + QStringLiteral("AndroidManifest.xml")));
     deleteFolder(left);
     deleteFolder(publisher.buildFolder());
@@ -520,6 +551,7 @@ void TestPublish::failedStepKeepsOldPackage()
     const TPageList pages = sharingShowcase();
     TShowcasePublish publisher(&pages, m_user.get(), {});
     applySigningKey(publisher.publishInfo(), readTestKey());
+    applyShowcaseSettings(publisher.publishInfo(), *m_user);
     publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
     publisher.publishInfo().SetdestPath(dest);
     QString error;
@@ -632,6 +664,7 @@ void TestPublish::noPasswordOnAnyCommandLine()
         const TPageList pages = sharingShowcase();
         TShowcasePublish publisher(&pages, m_user.get(), {});
         applySigningKey(publisher.publishInfo(), {keys.KeyPath(), keys.KeyName(), storePassword, storePassword});
+        applyShowcaseSettings(publisher.publishInfo(), *m_user);
         publisher.publishInfo().SetpackageName(QStringLiteral("recorded"));
         publisher.publishInfo().SetdestPath(dest);
         publisher.PublishApplication(0, QString());
@@ -650,6 +683,216 @@ void TestPublish::noPasswordOnAnyCommandLine()
     for (const char *expected : {"KeyTool.jar", "JarSigner.jar", "Manifest.jar", "apksigner"})
         QVERIFY2(arguments.contains(QLatin1String(expected)), qPrintable(arguments));
     QVERIFY2(!arguments.contains(storePassword), qPrintable(arguments));
+}
+
+void TestPublish::showcaseCheck_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("blocking");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("prefix of two parts") << "prefix com.tavro" << true << 0 << 0 << "three parts";
+    QTest::newRow("prefix with a digit") << "prefix com.tavro2.x" << true << 0 << 0 << "digits";
+    QTest::newRow("prefix part not a letter first") << "prefix com._x.app" << true << 0 << 0 << "start with a letter";
+    QTest::newRow("prefix with a dash") << "prefix com.ta-vro.app" << true << 0 << 0 << "only letters";
+    QTest::newRow("empty prefix") << "prefix " << true << 0 << 0 << "prefix is empty";
+    QTest::newRow("name starting with a digit") << "name 1shop" << true << 0 << 0 << "start with a letter";
+    QTest::newRow("name with a dot") << "name my.shop" << true << 0 << 0 << "only letters";
+    QTest::newRow("empty name") << "name " << true << 0 << 0 << "name is empty";
+    QTest::newRow("version code 0") << "version 0" << true << 0 << 0 << "version code 0";
+    QTest::newRow("version code too large") << "version 2100000001" << true << 0 << 0 << "from 1 to 2100000000";
+    QTest::newRow("page width 0") << "width 0" << true << 0 << 0 << "page size 0 x 720";
+    QTest::newRow("page width beyond a phone") << "width 20000" << true << 0 << 0 << "page size 20000 x 720";
+    QTest::newRow("item far away") << "left 2000000" << true << 2 << 1 << "beyond 1000000 pixels";
+    QTest::newRow("item size not a number") << "width-nan" << true << 2 << 1 << "beyond 1000000 pixels";
+    QTest::newRow("missing background") << "background" << true << 3 << 0 << "missing.png is missing";
+    QTest::newRow("icon not a picture") << "icon" << true << 0 << 0 << "is not a picture";
+    QTest::newRow("music not audio") << "music" << true << 0 << 0 << "is not MP3, WAV, OGG or M4A";
+    QTest::newRow("missing music") << "music-missing" << false << 0 << 0 << "plays none";
+    QTest::newRow("link to a deleted page") << "link" << false << 2 << 2 << "no longer exists";
+    QTest::newRow("item outside its page") << "left 5000" << false << 2 << 1 << "wholly outside";
+    QTest::newRow("missing item picture") << "picture" << false << 1 << 0 << "gone.png is not found";
+}
+
+void TestPublish::showcaseCheck()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, blocking);
+    QFETCH(int, page);
+    QFETCH(int, item);
+    QFETCH(QString, words);
+
+    // Three good pages: a picture background, a text and a link, an image.
+    const QString picture = m_dir.filePath(QStringLiteral("good.png"));
+    makePicture(picture, Qt::red);
+    TPageList pages;
+    for (int p = 0; p < 3; ++p)
+        pages.push_back(std::make_unique<TImageInfo>(p + 10));
+    pages[0]->SetbackgroundType(bt_Image);
+    pages[0]->SetbackgroundFile(picture);
+    auto text = createItemInfo(it_Text);
+    text->Setleft(10);
+    text->Settop(10);
+    text->Setwidth(200);
+    text->Setheight(50);
+    TItemInfo *first = pages[1]->itemInfoList().Add(std::move(text));
+    auto link = createItemInfo(it_Link);
+    link->Setwidth(50);
+    link->Setheight(50);
+    itemCast<TLinkItemInfo>(link.get())->SetlinkType(lt_Page);
+    itemCast<TLinkItemInfo>(link.get())->SetlinkedPage(12);
+    TItemInfo *second = pages[1]->itemInfoList().Add(std::move(link));
+    auto image = createItemInfo(it_Image);
+    image->Setwidth(50);
+    image->Setheight(50);
+    itemCast<TImageItemInfo>(image.get())->Setimage(picture);
+    TItemInfo *third = pages[0]->itemInfoList().Add(std::move(image));
+    TUser user(m_dir.filePath(QStringLiteral("CheckConfig")));
+    TShowcasePublish publisher(&pages, &user, {});
+    TPublishInfo &info = publisher.publishInfo();
+    applySigningKey(info, readTestKey());
+    applyShowcaseSettings(info, user);
+    info.SetpackageName(QStringLiteral("shop"));
+    info.SetdestPath(m_dir.filePath(QStringLiteral("checked.apk")));
+    QVERIFY2(checkShowcase(pages, user, info).isEmpty(), qPrintable(checkShowcase(pages, user, info).value(0).line()));
+
+    const QString value = change.section(u' ', 1);
+    const QString notPicture = m_dir.filePath(QStringLiteral("private.key"));
+    QFile key(notPicture);
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.write("-----BEGIN PRIVATE KEY-----\nMIIE\n");
+    key.close();
+    if (change.startsWith(QLatin1String("prefix ")))
+        info.SetpackagePrefix(value);
+    else if (change.startsWith(QLatin1String("name ")))
+        info.SetpackageName(value);
+    else if (change.startsWith(QLatin1String("version ")))
+        info.SetversionCode(value.toInt());
+    else if (change.startsWith(QLatin1String("width ")))
+        user.SetpageWidth(value.toInt());
+    else if (change.startsWith(QLatin1String("left ")))
+        first->Setleft(value.toDouble());
+    else if (change == QLatin1String("width-nan"))
+        first->Setwidth(std::numeric_limits<double>::quiet_NaN());
+    else if (change == QLatin1String("background")) {
+        pages[2]->SetbackgroundType(bt_Image);
+        pages[2]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
+    } else if (change == QLatin1String("icon"))
+        user.SetapplicationIcon(notPicture);
+    else if (change == QLatin1String("music"))
+        user.SetbackgroundMusic(picture);
+    else if (change == QLatin1String("music-missing"))
+        user.SetbackgroundMusic(m_dir.filePath(QStringLiteral("gone.mp3")));
+    else if (change == QLatin1String("link"))
+        itemCast<TLinkItemInfo>(second)->SetlinkedPage(99);
+    else if (change == QLatin1String("picture"))
+        itemCast<TImageItemInfo>(third)->Setimage(m_dir.filePath(QStringLiteral("gone.png")));
+
+    const QList<TShowcaseProblem> problems = checkShowcase(pages, user, info);
+    QCOMPARE(problems.size(), 1);
+    const TShowcaseProblem &problem = problems.first();
+    QVERIFY2(problem.text.contains(words), qPrintable(problem.text));
+    QCOMPARE(problem.blocking, blocking);
+    QCOMPARE(problem.page, page);
+    QCOMPARE(problem.item, item);
+    if (!blocking)
+        return;
+    // A build stops at once, naming the place, before any folder or file is made.
+    const QStringList before = workFolders();
+    try {
+        publisher.PublishApplication(0, QString());
+        QFAIL("the build went on");
+    } catch (const TError &error) {
+        QVERIFY2(error.text().contains(problem.line()), qPrintable(error.text()));
+    }
+    QCOMPARE(workFolders(), before);
+    QVERIFY(!QFileInfo::exists(info.destPath()));
+}
+
+void TestPublish::checkCommand()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("check/"));
+    QVERIFY(copyFolder(QStringLiteral(QM_APP_DIR "/demo"), folder));
+    QProcess process;
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("check"), folder + QStringLiteral("demo.xml")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+
+    // One error and one warning, each on its own line with its page and item.
+    QByteArray bytes = readBytes(folder + QStringLiteral("demo.xml"));
+    bytes.replace("<VersionCode><![CDATA[1]]></VersionCode>", "<VersionCode><![CDATA[99999999999]]></VersionCode>");
+    QFile file(folder + QStringLiteral("bad.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(QFile::remove(folder + QStringLiteral("strip.jpg")));
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("check"), folder + QStringLiteral("bad.xml")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.first().startsWith(QStringLiteral("error: The version code 2147483647")), qPrintable(lines.first()));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("warning: page ")) && lines.at(1).contains(QStringLiteral("strip.jpg")),
+             qPrintable(lines.at(1)));
+}
+
+void TestPublish::clearErrors_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("wrong key password") << "key password" << "The key password is wrong for the key <tavro>";
+    QTest::newRow("wrong store password") << "store password" << "The key store password is wrong";
+    QTest::newRow("read-only folder") << "read-only" << "cannot be written";
+    QTest::newRow("full folder") << "full" << "cannot be written to the folder";
+}
+
+void TestPublish::clearErrors()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, words);
+    const QString folder = m_dir.filePath(QStringLiteral("dest-") + fault.section(u' ', 0, 0));
+    std::unique_ptr<SmallDisk> disk;
+    if (fault == QLatin1String("read-only") || fault == QLatin1String("full")) {
+        disk = std::make_unique<SmallDisk>(folder, fault == QLatin1String("full") ? QStringLiteral("size=64k")
+                                                                                   : QStringLiteral("size=64k,ro"));
+        if (!disk->mounted())
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here: ") + disk->error()));
+    }
+    QDir().mkpath(folder);
+    const QString dest = folder + QStringLiteral("/shop.apk");
+    if (fault == QLatin1String("full")) {
+        QFile old(dest);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old package");
+        old.close();
+        disk->fill(4096);
+    }
+
+    const TPageList pages = sharingShowcase();
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    TPublishInfo &info = publisher.publishInfo();
+    applySigningKey(info, readTestKey());
+    applyShowcaseSettings(info, *m_user);
+    info.SetpackageName(QStringLiteral("shop"));
+    info.SetdestPath(dest);
+    if (fault == QLatin1String("key password"))
+        info.SetkeyPassword(QStringLiteral("not-the-key-password"));
+    if (fault == QLatin1String("store password"))
+        info.SetstorePassword(QStringLiteral("not-the-store-password"));
+    QString error;
+    try {
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    QVERIFY2(error.contains(words), qPrintable(error));
+    // Named once, and no cipher or aligner words a user cannot act on.
+    QVERIFY2(error.count(folder) <= 1, qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("padded")) && !error.contains(QStringLiteral("zipalign")), qPrintable(error));
+    if (fault == QLatin1String("full"))
+        QCOMPARE(readBytes(dest), QByteArray("old package"));
 }
 
 void TestPublish::testBuild()

@@ -62,8 +62,23 @@ public final class JarSign {
         if (!storeFile.isFile()) {
             throw new ToolFailure("Key store file does not exist: " + storePath);
         }
-        KeyStore store = KeyStore.getInstance(storeFile, storePassword.toCharArray());
-        Key key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
+        KeyStore store;
+        try {
+            store = KeyStore.getInstance(storeFile, storePassword.toCharArray());
+        } catch (java.io.IOException e) {
+            if (e.getCause() instanceof java.security.UnrecoverableKeyException) {
+                throw new ToolFailure("The key store password is wrong for " + storePath
+                        + ". Check the key store password.");
+            }
+            throw e;
+        }
+        Key key;
+        try {
+            key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
+        } catch (java.security.UnrecoverableKeyException e) {
+            // The cipher's own words ("Given final block not properly padded") tell a user nothing.
+            throw new ToolFailure("The key password is wrong for the key <" + alias + ">. Check the key password.");
+        }
         if (!(key instanceof PrivateKey)) {
             throw new ToolFailure("Alias <" + alias + "> has no private key");
         }

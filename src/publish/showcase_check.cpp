@@ -1,0 +1,219 @@
+#include "showcase_check.h"
+
+#include "app/user_config.h"
+#include "document/item_info.h"
+#include "document/item_info_list.h"
+#include "publish/publish_info.h"
+#include "publish/showcase_publish.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A part of an Android package name: a letter, then letters, digits or "_".
+QString partProblem(const QString &part, const QString &what)
+{
+    if (part.isEmpty())
+        return QStringLiteral("%1 has an empty part").arg(what);
+    if (!isAsciiLetter(part.front()))
+        return QStringLiteral("%1 part \"%2\" must start with a letter (a to z)").arg(what, part);
+    for (const QChar c : part) {
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'_')
+            return QStringLiteral("%1 part \"%2\" may hold only letters a to z, digits and \"_\"").arg(what, part);
+    }
+    return {};
+}
+
+// Audio the player can play, recognised by its first bytes.
+bool isPlayableAudio(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    if (head.startsWith("ID3") || head.startsWith("OggS"))
+        return true;
+    if (head.size() >= 2 && quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE0) == 0xE0)
+        return true; // an MP3 frame without a tag
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
+        return true;
+    return head.size() >= 8 && head.mid(4, 4) == "ftyp"; // M4A
+}
+
+bool isPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && reader.size().isValid();
+}
+
+// Where an item's link leads, when it names a page.
+qint32 linkedPageOf(const TItemInfo *item)
+{
+    if (const auto *image = itemCast<TImageItemInfo>(item))
+        return image->linkedPage();
+    if (const auto *link = itemCast<TLinkItemInfo>(item))
+        return link->linkType() == lt_Page ? link->linkedPage() : -1;
+    if (const auto *button = itemCast<TButtonItemInfo>(item))
+        return button->linkType() == lt_Page ? button->linkedPage() : -1;
+    return -1;
+}
+
+} // namespace
+
+QString TShowcaseProblem::line() const
+{
+    QString where;
+    if (page > 0) {
+        where = QStringLiteral("page %1").arg(page);
+        if (!pageName.isEmpty())
+            where += QStringLiteral(" \"%1\"").arg(pageName);
+        if (item > 0)
+            where += QStringLiteral(", item %1").arg(item);
+        where += QStringLiteral(": ");
+    }
+    return (blocking ? QStringLiteral("error: ") : QStringLiteral("warning: ")) + where + text;
+}
+
+QString packagePrefixProblem(const QString &prefix)
+{
+    const QString what = QStringLiteral("The package prefix");
+    if (prefix.isEmpty())
+        return QStringLiteral("The package prefix is empty: enter one such as com.yourname.showcase.");
+    if (prefix.contains(u' '))
+        return QStringLiteral("The package prefix may not contain blanks.");
+    const QStringList parts = prefix.split(u'.');
+    if (parts.size() != 3)
+        return QStringLiteral("The package prefix \"%1\" must have three parts with two dots, such as "
+                              "com.yourname.showcase.").arg(prefix);
+    if (std::any_of(prefix.begin(), prefix.end(), isAsciiDigit))
+        return QStringLiteral("The package prefix \"%1\" may not contain digits.").arg(prefix);
+    for (const QString &part : parts) {
+        const QString problem = partProblem(part, what);
+        if (!problem.isEmpty())
+            return problem + u'.';
+    }
+    return {};
+}
+
+QString packageNameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("The package name is empty: enter a name such as shop.");
+    if (name.contains(u' '))
+        return QStringLiteral("The package name may not contain blanks.");
+    const QString problem = partProblem(name, QStringLiteral("The package name"));
+    return problem.isEmpty() ? QString() : problem + u'.';
+}
+
+bool hasBlockingProblem(const QList<TShowcaseProblem> &problems)
+{
+    return std::any_of(problems.begin(), problems.end(), [](const TShowcaseProblem &p) { return p.blocking; });
+}
+
+QList<TShowcaseProblem> checkShowcase(const TPageList &pages, const TUser &user, const TPublishInfo &info)
+{
+    QList<TShowcaseProblem> problems;
+    auto add = [&](bool blocking, const QString &text, int page = 0, int item = 0) {
+        TShowcaseProblem problem;
+        problem.blocking = blocking;
+        problem.page = page;
+        problem.item = item;
+        if (page > 0)
+            problem.pageName = pages[size_t(page - 1)]->pageName();
+        problem.text = text;
+        problems.append(problem);
+    };
+
+    // The prefix is used with its blanks removed, as the build does.
+    for (const QString &problem : {packagePrefixProblem(QString(info.packagePrefix()).remove(u' ')),
+                                   packageNameProblem(info.packageName())}) {
+        if (!problem.isEmpty())
+            add(true, problem);
+    }
+    if (info.versionCode() < 1 || info.versionCode() > kMaxVersionCode)
+        add(true, QStringLiteral("The version code %1 must be a whole number from 1 to %2.")
+                      .arg(info.versionCode()).arg(kMaxVersionCode));
+    const int width = user.pageWidth();
+    const int height = user.pageHeight();
+    const bool pageSizeOk = width >= 1 && height >= 1 && width <= kMaxPageSide && height <= kMaxPageSide;
+    if (!pageSizeOk)
+        add(true, QStringLiteral("The page size %1 x %2 cannot be shown on a phone: choose a size from 1 to %3 "
+                                 "pixels each way, such as 1280 x 720.").arg(width).arg(height).arg(kMaxPageSide));
+
+    const QString icon = user.applicationIcon();
+    if (!icon.isEmpty() && !isPicture(icon))
+        add(true, QStringLiteral("The application icon %1 is not a picture: choose a PNG, JPEG, GIF or BMP file, "
+                                 "or the default icon.").arg(icon));
+    const QString music = user.backgroundMusic();
+    if (!music.isEmpty()) {
+        if (!QFileInfo::exists(music))
+            add(false, QStringLiteral("The background music %1 is not found, so the app plays none.").arg(music));
+        else if (!isPlayableAudio(music))
+            add(true, QStringLiteral("The background music %1 is not MP3, WAV, OGG or M4A audio: choose such a file "
+                                     "or no music.").arg(music));
+    }
+
+    QSet<qint32> pageIndexes;
+    for (const auto &page : pages)
+        pageIndexes.insert(page->pageIndex());
+
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const int P = int(p) + 1;
+        const TImageInfo &page = *pages[p];
+        if (page.backgroundType() == bt_Image
+            && (page.backgroundFile().isEmpty() || !QFileInfo(page.backgroundFile()).isFile())) {
+            add(true, QStringLiteral("The background picture %1 is missing: choose it again in the page settings, "
+                                     "or use a colour.").arg(page.backgroundFile()), P);
+        }
+        const TItemInfoList &items = page.itemInfoList();
+        for (int i = 0; i < items.Count(); ++i) {
+            const int I = i + 1;
+            const TItemInfo *item = items.item(i);
+            const double values[] = {item->left(), item->top(), item->width(), item->height()};
+            if (std::any_of(std::begin(values), std::end(values),
+                            [](double v) { return !std::isfinite(v) || std::abs(v) > kMaxCoordinate; })) {
+                add(true, QStringLiteral("The position or size (%1, %2, %3 x %4) is beyond %5 pixels: move the item "
+                                         "onto its page.")
+                              .arg(item->left()).arg(item->top()).arg(item->width()).arg(item->height())
+                              .arg(kMaxCoordinate, 0, 'f', 0), P, I);
+                continue;
+            }
+            const double right = item->left() + item->width();
+            const double bottom = item->top() + item->height();
+            const double x1 = std::min(item->left(), right);
+            const double x2 = std::max(item->left(), right);
+            const double y1 = std::min(item->top(), bottom);
+            const double y2 = std::max(item->top(), bottom);
+            if (pageSizeOk && (x2 < 0 || y2 < 0 || x1 > width || y1 > height))
+                add(false, QStringLiteral("The item lies wholly outside its page, so nobody sees it."), P, I);
+            const qint32 target = linkedPageOf(item);
+            if (target >= 0 && !pageIndexes.contains(target))
+                add(false, QStringLiteral("The item links to a page that no longer exists: choose another page."), P, I);
+        }
+        // Pictures of items that are missing are left out of the package.
+        for (const QString &file : pageFiles(page)) {
+            if (page.backgroundType() == bt_Image && file == page.backgroundFile())
+                continue;
+            if (!QFileInfo(file).isFile())
+                add(false, QStringLiteral("The picture %1 is not found and is left out.").arg(file), P);
+        }
+    }
+    return problems;
+}
