@@ -3,7 +3,6 @@
 #include "render/item_picture.h"
 #include "ui_hooks.h"
 
-#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -72,7 +71,7 @@ QString lastSelectedFolder()
 
 qint32 SelectColor(qint32 color, QWidget *owner)
 {
-    const QColor chosen = QColorDialog::getColor(colorFromWindowsColor(color), owner);
+    const QColor chosen = runColorDialog(owner, colorFromWindowsColor(color));
     if (!chosen.isValid())
         return color;
     return qint32(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));

@@ -2,6 +2,7 @@
 
 #include "app/app_utils.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 
 TUiHooks &uiHooks()
@@ -80,6 +81,13 @@ QStringList runFileDialog(QWidget *parent, const TFileDialogRequest &request)
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
+}
+
+QColor runColorDialog(QWidget *parent, const QColor &initial)
+{
+    if (uiHooks().colorDialog)
+        return uiHooks().colorDialog(parent, initial);
+    return QColorDialog::getColor(initial, parent);
 }
 
 void openDocument(const QString &document)

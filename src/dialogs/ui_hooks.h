@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,8 @@ struct TUiHooks
     // Returns the chosen paths; empty means cancelled.
     std::function<QStringList(QWidget *parent, const TFileDialogRequest &request)> fileDialog;
     std::function<void(const QString &document)> openDocument;
+    // Returns the chosen colour; an invalid colour means cancelled.
+    std::function<QColor(QWidget *parent, const QColor &initial)> colorDialog;
 };
 
 TUiHooks &uiHooks();
@@ -47,5 +50,6 @@ inline QMessageBox::StandardButton showError(QWidget *parent, const QString &tex
 }
 
 QStringList runFileDialog(QWidget *parent, const TFileDialogRequest &request);
+QColor runColorDialog(QWidget *parent, const QColor &initial);
 // Opens a file or web address with the program the desktop associates with it.
 void openDocument(const QString &document);

@@ -88,6 +88,8 @@ private slots:
     void fileFilter();
     void selectFolderRemembers();
     void selectPictureKeepsInitialOnCancel();
+    void selectColor_data();
+    void selectColor();
 };
 
 void TestDialogs::keyFilter_data()
@@ -500,6 +502,29 @@ void TestDialogs::selectPictureKeepsInitialOnCancel()
     QCOMPARE(result, QStringLiteral("/pictures/a.png"));
     QVERIFY(SelectFiles("/pictures", "PNG files(*.png)|*.png", nullptr).isEmpty());
     uiHooks().fileDialog = nullptr;
+}
+
+void TestDialogs::selectColor_data()
+{
+    QTest::addColumn<QColor>("answer"); // invalid: cancelled
+    QTest::addColumn<qint32>("expected");
+    // Colours are Windows values 0x00BBGGRR: the dialog sees red 0x11, green 0x22, blue 0x33.
+    QTest::newRow("chosen") << QColor(0xAA, 0xBB, 0xCC) << qint32(0xCCBBAA);
+    QTest::newRow("cancelled") << QColor() << qint32(0x332211);
+}
+
+void TestDialogs::selectColor()
+{
+    QFETCH(QColor, answer);
+    QFETCH(qint32, expected);
+    QColor shown;
+    uiHooks().colorDialog = [&](QWidget *, const QColor &initial) {
+        shown = initial;
+        return answer;
+    };
+    QCOMPARE(SelectColor(0x332211, nullptr), expected);
+    QCOMPARE(shown, QColor(0x11, 0x22, 0x33));
+    uiHooks().colorDialog = nullptr;
 }
 
 QTEST_MAIN(TestDialogs)
