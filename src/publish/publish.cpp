@@ -139,6 +139,7 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     preflight();
     InitAppSource(appType);
     checkDestination();
+    startSignatureServer();
     try {
         const QString workFolder = prepareWorkFolder();
         manifestStep(FappResource->getRootPath(), workFolder, publishId);
@@ -154,10 +155,12 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
         reportMessage(message(111));
         signStep(package);
     } catch (...) {
+        fSignatureServer.reset();
         if (!fKeepWorkFolder)
             removeBuildFolders();
         throw;
     }
+    fSignatureServer.reset();
     removeBuildFolders();
     return fPublishInfo->destPath();
 }
@@ -221,9 +224,16 @@ void TPublish::signStep(const QString &package)
     signer.signApkFile(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
                        fPublishInfo->keyPassword(), package, finished);
     // Current Android needs the whole-file signature schemes on top of the JAR signature.
-    addApkSignatureSchemes(finished, fPublishInfo->storeFile(), fPublishInfo->storePassword(),
-                           fPublishInfo->keyName(), fPublishInfo->keyPassword());
+    if (!fSignatureServer)
+        startSignatureServer();
+    fSignatureServer->sign(finished);
     placePackage(finished, dest);
+}
+
+void TPublish::startSignatureServer()
+{
+    fSignatureServer = std::make_unique<TApkSignatureServer>(fPublishInfo->storeFile(), fPublishInfo->storePassword(),
+                                                             fPublishInfo->keyName(), fPublishInfo->keyPassword());
 }
 
 void TPublish::placePackage(const QString &finished, const QString &dest)
