@@ -21,6 +21,8 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -290,6 +292,12 @@ int TPublish::copyFile(const QString &source, const QString &dest)
     if (!QFileInfo::exists(source))
         throw TError(formatMessage(70, {source}));
     QFile::remove(dest);
+    // The work folder only reads its pictures, so a hard link serves as well as a copy and
+    // writes nothing; another file system (or a file we may not link) gets a copy.
+    if (::linkat(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(dest).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return errno ? errno : EIO;
