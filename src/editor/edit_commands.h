@@ -2,7 +2,7 @@
 
 #include "document/image_info.h"
 #include "item_properties.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 
 #include <QUndoCommand>
 

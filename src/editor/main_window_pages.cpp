@@ -8,7 +8,7 @@
 #include "document/item_info.h"
 #include "item_tool_column.h"
 #include "page_canvas.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 #include "property_panel.h"
