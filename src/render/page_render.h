@@ -59,7 +59,7 @@ QRect objectPixelRect(TObjectKind kind, const TObjectGeometry &geometry);
 // The area the object may paint, pen included.
 QRectF objectPaintRect(const TObjectLook &look, const TObjectGeometry &geometry);
 
-// The object kind of an item kind (Part 4.3's table).
+// The canvas object kind that shows an item kind.
 TObjectKind objectKindForItem(const TItemInfo &item);
 // The item's position as a canvas object: left, top, width, height rounded.
 TObjectGeometry objectGeometryForItem(const TItemInfo &item);
