@@ -3,11 +3,13 @@
 #include "document/image_info.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMenu;
 class QSplitter;
 class QUndoStack;
+class TDeviceCommands;
 class TFloatingPanel;
 class TInstallMessagesPanel;
 class TItemToolColumn;
@@ -62,6 +64,10 @@ public:
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
         *actManageSDK, *actManageAVD, *actHelp, *actContact, *actAbout, *actExit;
+    // Plays the showcase on this computer (not in the description's command list).
+    QAction *actPreview = nullptr;
+    TDeviceCommands *deviceCommands() const { return m_devices; }
+    QWidget *previewWindow() const { return m_preview; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,6 +102,7 @@ private:
     void actContactExecute();
     void actAboutExecute();
     void actExitExecute();
+    void actPreviewExecute();
     void lblDemoClick();
     void iemFilesImageSelect();
     void edtPageNameKeyUp();
@@ -135,4 +142,6 @@ private:
     QMenu *pmPreview;
     QMenu *pmDevices;
     QMenu *miRunInDevice;
+    TDeviceCommands *m_devices = nullptr;
+    QPointer<QWidget> m_preview;
 };
