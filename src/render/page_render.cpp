@@ -167,6 +167,29 @@ void paintCanvasObject(QPainter &painter, const TObjectLook &look, const TObject
 {
     if (look.alpha <= 0)
         return;
+    // A translucent shape with a border and a fill is one layer made translucent as a whole,
+    // as the player's browser does it: the border's inner edge never shows the fill through.
+    const bool shape = look.kind == TObjectKind::Box || look.kind == TObjectKind::Ellipse;
+    if (look.alpha < 255 && shape && !look.highlight && look.penWidth > 0 && look.solidBrush && g.w >= 1 && g.h >= 1) {
+        const QTransform toDevice = painter.worldTransform();
+        const QRect device = toDevice.mapRect(QRectF(g.x1, g.y1, g.w, g.h)).toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!layer.isNull()) {
+            layer.fill(Qt::transparent);
+            QPainter layerPainter(&layer);
+            layerPainter.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+            TObjectLook opaque = look;
+            opaque.alpha = 255;
+            paintCanvasObject(layerPainter, opaque, g, bitmap);
+            layerPainter.end();
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(painter.opacity() * look.alpha / 255.0);
+            painter.drawImage(device.topLeft(), layer);
+            painter.restore();
+            return;
+        }
+    }
     painter.save();
     painter.setOpacity(painter.opacity() * look.alpha / 255.0);
     painter.setRenderHint(QPainter::Antialiasing, true);
