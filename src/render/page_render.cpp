@@ -59,7 +59,8 @@ int objectY2(TObjectKind kind, const TObjectGeometry &geometry)
 QRect objectPixelRect(TObjectKind kind, const TObjectGeometry &g)
 {
     if (kind == TObjectKind::Line)
-        return QRect(QPoint(g.x1, g.y1), QPoint(g.x1 + g.w, g.y1 + g.h)).normalized();
+        return QRect(QPoint(qMin(g.x1, g.x1 + g.w), qMin(g.y1, g.y1 + g.h)),
+                     QPoint(qMax(g.x1, g.x1 + g.w), qMax(g.y1, g.y1 + g.h)));
     return QRect(g.x1, g.y1, qMax(0, g.w), qMax(0, g.h));
 }
 
@@ -95,7 +96,8 @@ TObjectGeometry objectGeometryForItem(const TItemInfo &item)
 
 int objectAlphaForItem(const TItemInfo &item)
 {
-    return int(qBound(qint64(0), roundHalfEven(item.transparency() * 2.55), qint64(255)));
+    // transparency x 2.55 computed exactly (x 255 / 100), so 50 % is 127.5 and rounds to 128.
+    return int(qBound(qint64(0), roundHalfEven(item.transparency() * 255 / 100.0), qint64(255)));
 }
 
 TObjectLook objectLookForItem(const TItemInfo &item, bool withPicture, bool textBackgroundOff)
