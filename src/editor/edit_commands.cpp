@@ -165,7 +165,7 @@ void TDeleteItemsCommand::redo()
     }
     m_target->itemsAboutToBeRemoved(m_pageIndex, m_positions);
     // From the last position down, so the others keep theirs; the list moves associate
-    // numbers as the delete of Part 2.2 does.
+    // numbers as a plain delete does.
     m_items.clear();
     for (auto it = m_positions.crbegin(); it != m_positions.crend(); ++it)
         m_items.push_back(items->Take(*it));

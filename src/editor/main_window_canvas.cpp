@@ -1,4 +1,4 @@
-// The page canvas of the main window (Part 4.3): items mirrored as canvas objects, the add
+// The page canvas of the main window: items mirrored as canvas objects, the add
 // tools, the canvas events, the position fields, delete and zoom. Every change of the
 // document is a command on the undo stack.
 #include "main_window.h"
@@ -497,7 +497,7 @@ void TfrmMain::tmrMoveResizedTimer()
 void TfrmMain::ievPreviewObjectDblClick(int handle)
 {
     ievPreviewMouseUp(Qt::LeftButton, Qt::NoModifier);
-    // The property panels (Part 4.4) open the picture choosers of image, image-list and
+    // The property panels open the picture choosers of image, image-list and
     // toolbar items from here.
     Q_UNUSED(handle);
     refreshSelectedThumbnail();

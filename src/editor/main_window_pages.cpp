@@ -1,4 +1,4 @@
-// The page list of the main window (Part 4.2): selection, the page commands and the page
+// The page list of the main window: selection, the page commands and the page
 // name. The rules live in TPageListModel; every change is a command on the undo stack.
 #include "main_window.h"
 

@@ -1,4 +1,4 @@
-// The page list's rules (Part 4.2) in the widget-free model, and its thumbnails composed by
+// The page list's rules in the widget-free model, and its thumbnails composed by
 // the rendering layer.
 #include "app/language.h"
 #include "app/paths.h"
