@@ -47,7 +47,7 @@ public:
     int oldSelectImage() const { return FoldSelectImage; }
     TPageListModel *pageList() const { return m_pages; }
     QUndoStack *undoStack() const { return m_undoStack; }
-    // Whether the build commands have their wizard and device commands behind them.
+    // Whether the build commands have their wizard behind them.
     bool buildCommandsAvailable() const { return m_buildAvailable; }
 
     // Loads a project into the window: pages, page size fields, caption and path. False
@@ -92,6 +92,8 @@ private:
     void actAddLinkedPageExecute();
     void actDeleteItemExecute();
     void actConfigExecute();
+    void actBuildExecute();
+    void actBuildToApkExecute();
     void actHelpExecute();
     void actContactExecute();
     void actAboutExecute();
@@ -111,7 +113,7 @@ private:
     int FoldSelectImage = -1;
     int fTextChange = 0;
     bool m_shownOnce = false;
-    bool m_buildAvailable = false;
+    bool m_buildAvailable = true;
 
     TMainToolBar *clbrMain;
     QWidget *m_mainArea;
