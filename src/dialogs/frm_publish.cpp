@@ -979,6 +979,7 @@ void TfrmPublish::nextCreateAndSign()
     memBuildLog->clear();
     lblProgress->clear();
     pbBuild->setRange(0, 0);
+    pbBuild->show();
     pnlProgress->show();
     QWidget *form = nbPublish->widget(pgCreateAndSign)->findChild<QWidget *>(QStringLiteral("pnlPackageForm"));
     form->setEnabled(false);
@@ -1002,16 +1003,14 @@ void TfrmPublish::nextCreateAndSign()
         fBuiltPackage = Fpublisher->PublishApplication(applicationType, publishId);
     } catch (const TError &error) {
         form->setEnabled(true);
-        pbBuild->setRange(0, 1);
-        pbBuild->setValue(0);
+        pbBuild->hide();
         lblProgress->setText(QStringLiteral("The build failed:"));
         memBuildLog->appendPlainText(error.text());
         toolErrorDisplay(error.text());
         return;
     }
     form->setEnabled(true);
-    pbBuild->setRange(0, 1);
-    pbBuild->setValue(1);
+    pbBuild->hide();
 
     const QFileInfo package(fBuiltPackage);
     lblSuccess->setText(formatMessage(55, {package.fileName()}));

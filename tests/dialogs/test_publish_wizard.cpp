@@ -89,6 +89,25 @@ void makeStore(const QString &path, const QString &password)
     QVERIFY(QFileInfo::exists(path));
 }
 
+// Records how many lines the build log held each time it was painted.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QPlainTextEdit *log) : m_log(log) { log->viewport()->installEventFilter(this); }
+    QList<int> lineCounts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            lineCounts.append(m_log->toPlainText().isEmpty() ? 0 : m_log->blockCount());
+        return false;
+    }
+
+private:
+    QPlainTextEdit *m_log;
+};
+
 // The wizard over a page list, with its builder, shown as the main window shows it.
 struct Wizard
 {
@@ -855,6 +874,8 @@ void TestPublishWizard::buildWithNewKeyStore()
     const QString dest = m_dir.filePath(QStringLiteral("out/Harbor Ceramics.apk"));
     wizard.type("edtDestPath", dest);
     wizard.type("edtVersionName", QStringLiteral("1.2"));
+    auto *logView = wizard.get<QPlainTextEdit>("memBuildLog");
+    PaintRecorder paints(logView);
     wizard.click("btnNext");
     QVERIFY2(answers.boxTexts.isEmpty(), qPrintable(answers.boxTexts.join(u'\n')));
     QCOMPARE(wizard.page(), int(TfrmPublish::pgSignResult));
@@ -864,6 +885,14 @@ void TestPublishWizard::buildWithNewKeyStore()
     for (int index : {106, 107, 108, 109, 111})
         QVERIFY2(log.contains(message(index)), qPrintable(log));
     QVERIFY2(log.contains(formatMessage(110, {store})), qPrintable(log));
+    // The window painted while the build ran: the log was seen with some of its lines.
+    const int lines = logView->blockCount();
+    QSet<int> partial;
+    for (int count : std::as_const(paints.lineCounts)) {
+        if (count > 0 && count < lines)
+            partial.insert(count);
+    }
+    QVERIFY2(partial.size() >= 2, qPrintable(QStringLiteral("painted with %1 of %2 lines").arg(partial.size()).arg(lines)));
 
     const QString verified = verifiedPackage(dest);
     QVERIFY2(verified.contains(QLatin1String("CN=tavro")), qPrintable(verified));
