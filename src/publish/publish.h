@@ -6,6 +6,8 @@
 #include "publish/showcase_check.h"
 
 #include <functional>
+
+class TApkSignatureServer;
 #include <memory>
 
 // Progress texts of a build, one per call.
@@ -44,6 +46,7 @@ public:
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
     QString zipStep(const QString &workFolder, const QString &destPath);
     void signStep(const QString &package);
+    void startSignatureServer();
     // Moves the finished package to the destination in one step (a copy across file systems).
     static void placePackage(const QString &finished, const QString &dest);
     // Refuses a destination that is a file the build reads.
@@ -73,4 +76,6 @@ protected:
     QString fWorkFolder;
     QString fBuildFolder;
     bool fKeepWorkFolder = false;
+    // Started when a build starts, so that it is ready when the package is.
+    std::unique_ptr<TApkSignatureServer> fSignatureServer;
 };
