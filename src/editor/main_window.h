@@ -4,12 +4,14 @@
 #include "edit_commands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMenu;
 class QSplitter;
 class QTimer;
 class QUndoStack;
+class TDeviceCommands;
 class TFloatingPanel;
 class TInstallMessagesPanel;
 class TItemToolColumn;
@@ -113,6 +115,10 @@ public:
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
         *actManageSDK, *actManageAVD, *actHelp, *actContact, *actAbout, *actExit;
+    // Plays the showcase on this computer (not in the description's command list).
+    QAction *actPreview = nullptr;
+    TDeviceCommands *deviceCommands() const { return m_devices; }
+    QWidget *previewWindow() const { return m_preview; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -171,6 +177,7 @@ private:
     void actContactExecute();
     void actAboutExecute();
     void actExitExecute();
+    void actPreviewExecute();
     void lblDemoClick();
     void iemFilesImageSelect();
     void edtPageNameKeyUp();
@@ -234,4 +241,6 @@ private:
     QMenu *pmPreview;
     QMenu *pmDevices;
     QMenu *miRunInDevice;
+    TDeviceCommands *m_devices = nullptr;
+    QPointer<QWidget> m_preview;
 };
