@@ -6,6 +6,9 @@
 #   pages.png          a new showcase with three empty pages
 #   demo.png           the demo project opened through Open (Ctrl+O)
 #   settings.png       the settings dialog (File > Config)
+#   panel-image.png, panel-text.png, panel-link.png, panel-button.png
+#                      the demo's last page with one item of that kind clicked, its
+#                      property page filled on the right
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
 # Usage: scripts/screenshots.sh OUTDIR [PROGRAM]   (PROGRAM defaults to build/app/quillmere)
@@ -129,8 +132,22 @@ keys "$main" alt+f c
 dialog=$(window '^Config$')
 shot "$dialog" settings.png
 keys "$dialog" Escape
+sleep 0.5
 
-for name in start new-showcase pages demo settings; do
+# Items of the demo's "About" page, by where they stand on the canvas at 100 %.
+click_at() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+click_at 500 400
+shot "$main" panel-image.png
+click_at 440 596
+shot "$main" panel-text.png
+click_at 880 537
+shot "$main" panel-link.png
+click_at 900 659
+shot "$main" panel-button.png
+
+for name in start new-showcase pages demo settings panel-image panel-text panel-link panel-button; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

@@ -258,10 +258,13 @@ void TfrmMain::changeImageList(const QStringList &files, const QString &caption)
     const qint32 associate = list->associate();
     const auto *image =
         associate >= 0 && associate < items.Count() ? itemCast<TImageItemInfo>(items.item(associate)) : nullptr;
-    if (image && !files.isEmpty() && image->image() != files.first())
-        changes.append(TItemChange{associate, QByteArrayLiteral("image"), image->image(), files.first()});
     if (changes.isEmpty())
         return;
+    // With no file left the image keeps its stored picture; it is named in the step all the
+    // same, so undoing the step draws that picture again over the placeholder.
+    if (image && (files.isEmpty() || image->image() != files.first()))
+        changes.append(TItemChange{associate, QByteArrayLiteral("image"), image->image(),
+                                   files.isEmpty() ? image->image() : files.first()});
     m_undoStack->push(new TChangeItemsCommand(this, page->pageIndex(), changes, caption));
     if (image && files.isEmpty()) {
         // The associated image shows the placeholder; its stored picture stays.

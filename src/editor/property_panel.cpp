@@ -178,6 +178,8 @@ void TPropertyPanel::buildPages()
     m_imageList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_imageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_imageList->setMinimumHeight(140);
+    // Long paths keep their file names in view.
+    m_imageList->setTextElideMode(Qt::ElideMiddle);
     list->addRow(QString(), m_imageList);
     new TReleaseWatcher(m_imageList, TReleaseWatcher::KeyRelease | TReleaseWatcher::MouseRelease,
                         [this](bool) { emit imageListReleased(); });
@@ -186,13 +188,17 @@ void TPropertyPanel::buildPages()
                          [](const TPropertyContext &) { return QVariant(); },
                          [this](const TItemInfo &item, const TPropertyContext &) {
                              m_imageList->clear();
-                             for (const QString &file : static_cast<const TImageListItemInfo &>(item).imageList())
-                                 m_imageList->addTopLevelItem(new QTreeWidgetItem(QStringList{file}));
+                             for (const QString &file : static_cast<const TImageListItemInfo &>(item).imageList()) {
+                                 auto *row = new QTreeWidgetItem(QStringList{file});
+                                 row->setToolTip(0, file);
+                                 m_imageList->addTopLevelItem(row);
+                             }
                          }});
 
     TPropertyForm *link = form(it_Link);
     QComboBox *linkPages = link->linkPages("linkedPage", "cbbLinkToPages2", QString());
     QPlainTextEdit *linkUrl = link->memo("url", "mmoLinkTo", QString(), false, false);
+    linkUrl->setFixedHeight(60);
     new TReleaseWatcher(linkUrl, TReleaseWatcher::KeyRelease | TReleaseWatcher::MouseRelease,
                         [this](bool) { emit applyRequested(it_Link); }, true);
     // With a link to a page the memo keeps what it showed.
@@ -215,6 +221,7 @@ void TPropertyPanel::buildPages()
                                                     tr8("Clicked button image:"), pkButtonClicked);
     QComboBox *buttonPages = button->linkPages("linkedPage", "cbbLinkToPages3", QString());
     QPlainTextEdit *buttonUrl = button->memo("url", "mmoBtnLinkToWeb", QString());
+    buttonUrl->setFixedHeight(60);
     button->lastField().fill = [buttonUrl](const TItemInfo &item, const TPropertyContext &) {
         const auto &target = static_cast<const TButtonItemInfo &>(item);
         if (target.linkType() == lt_Web && buttonUrl->toPlainText() != target.url())

@@ -754,6 +754,9 @@ void TestPropertyPanels::removeEveryAssociatedFile()
     const TCanvasObject *object = f.window.canvas()->object(image->objectId());
     QCOMPARE(object->look().picture, loadGraphicFile(placeholderImageFile()));
     QCOMPARE(f.undo()->undoText(), QString("Remove pictures"));
+    f.undo()->undo();
+    QCOMPARE(list->imageList(), (QStringList{f.picture(2), f.picture(3)}));
+    QCOMPARE(object->look().picture, loadGraphicFile(f.picture(2)));
 }
 
 void TestPropertyPanels::pickers_data()
@@ -843,6 +846,10 @@ void TestPropertyPanels::doubleClickOpensPicker()
     const QPointF centre(item->left() + item->width() / 2, item->top() + item->height() / 2);
     const QPoint at = canvas->mapFromScene(centre);
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+    // Showing an item's properties changes nothing.
+    QCOMPARE(f.window.canvas()->selectedObjects(), QList<int>{item->objectId()});
+    QCOMPARE(f.undo()->count(), 0);
+    QVERIFY(!f.window.isModified());
     QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, at);
     if (dialog < 0) {
         QVERIFY(f.answers.requests.isEmpty());
