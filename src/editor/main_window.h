@@ -216,6 +216,8 @@ private:
     qint32 m_gesturePage = -1;
     // Keys typed into the page-name field in one go merge into one rename.
     int m_renameBurst = 0;
+    // Key nudges and key resizes in one go merge into one step.
+    int m_keyBurst = 0;
     bool m_shownOnce = false;
     bool m_buildAvailable = false;
 

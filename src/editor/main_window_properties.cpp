@@ -72,7 +72,8 @@ void TfrmMain::connectPropertyPanel()
 void TfrmMain::updatePropertyPage()
 {
     const QList<int> selection = ievPreview->selectedObjects();
-    actDeleteItem->setEnabled(selection.size() == 1);
+    // Deleting several objects at once stays available (the canvas deletes every selected one).
+    actDeleteItem->setEnabled(!selection.isEmpty());
     int kind = -1;
     for (int handle : selection) {
         const TItemInfo *item = selectedPageItem(handle);

@@ -493,11 +493,11 @@ void TestPropertyPanels::pageForSelection_data()
 
     QTest::newRow("nothing") << QList<int>{} << "None" << false << false;
     QTest::newRow("one line") << QList<int>{pLine} << "Line" << true << true;
-    QTest::newRow("line and rect") << QList<int>{pLine, pRect} << "None" << false << false;
-    QTest::newRow("rect and line") << QList<int>{pRect, pLine} << "None" << false << false;
+    QTest::newRow("line and rect") << QList<int>{pLine, pRect} << "None" << true << false;
+    QTest::newRow("rect and line") << QList<int>{pRect, pLine} << "None" << true << false;
     QTest::newRow("one text") << QList<int>{pText} << "Text" << true << true;
-    QTest::newRow("two texts") << QList<int>{pText, pText2} << "Text" << false << false;
-    QTest::newRow("two images") << QList<int>{pImage1, pImage2} << "Image" << false << false;
+    QTest::newRow("two texts") << QList<int>{pText, pText2} << "Text" << true << false;
+    QTest::newRow("two images") << QList<int>{pImage1, pImage2} << "Image" << true << false;
     QTest::newRow("one image") << QList<int>{pImage2} << "Image" << true << true;
     QTest::newRow("image list") << QList<int>{pImageList} << "ImageList" << true << true;
 }
