@@ -13,6 +13,9 @@
 #   publish-key.png    the publish wizard (Build with no device) on each of its pages: a new
 #                      key store is made and the demo built; then the store, copied under
 #                      another name, leads to the key list
+#   panel-image.png, panel-text.png, panel-link.png, panel-button.png
+#                      the demo's last page with one item of that kind clicked, its
+#                      property page filled on the right
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
 # Usage: scripts/screenshots.sh OUTDIR [PROGRAM]   (PROGRAM defaults to build/app/quillmere)
@@ -148,6 +151,20 @@ keys "$main" alt+f c
 dialog=$(window '^Config$')
 shot "$dialog" settings.png
 keys "$dialog" Escape
+sleep 0.5
+
+# Items of the demo's "About" page, by where they stand on the canvas at 100 %.
+click_at() {
+    xdotool mousemove --sync "$1" "$2" click 1
+}
+click_at 500 400
+shot "$main" panel-image.png
+click_at 440 596
+shot "$main" panel-text.png
+click_at 880 537
+shot "$main" panel-link.png
+click_at 900 659
+shot "$main" panel-button.png
 
 # Waits until a file exists (a step of the wizard has run its tools).
 await_file() {
@@ -186,7 +203,8 @@ shot "$wizard" publish-key.png
 keys "$wizard" alt+c
 
 for name in start new-showcase pages demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 \
-    settings publish-keystore publish-newkey publish-app publish-result publish-key; do
+    settings panel-image panel-text panel-link panel-button publish-keystore publish-newkey publish-app \
+    publish-result publish-key; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

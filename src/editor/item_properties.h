@@ -10,7 +10,7 @@
 class TItemInfo;
 
 // One property of an item kind, declared once: its name in the project file's spelling, the
-// words the Edit menu uses ("Undo Change Line width"), how to read and write it through the
+// words the Edit menu uses ("Undo Line width"), how to read and write it through the
 // item's own getter and setter, and whether a change needs the item's picture drawn again.
 // The property panels, their apply and the undo commands all work from this table.
 struct TItemProperty

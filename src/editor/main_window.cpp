@@ -289,6 +289,7 @@ void TfrmMain::createRegions()
     connect(pnlPosition, &TPositionBar::btnZoomOutClick, this, &TfrmMain::btnZoomOutClick);
     connect(pnlPageSetting->edtPageName(), &QLineEdit::editingFinished, this, [this] { ++m_renameBurst; });
     connectCanvas();
+    connectPropertyPanel();
 }
 
 void TfrmMain::createMenus()
@@ -444,17 +445,6 @@ void TfrmMain::updateUIState()
         actDeleteItem->setEnabled(false);
         pnlEdit->showPage(TPropertyPanel::pgNone);
     }
-}
-
-void TfrmMain::updatePropertyPage()
-{
-    const QList<int> selection = ievPreview->selectedObjects();
-    actDeleteItem->setEnabled(!selection.isEmpty());
-    const TItemInfo *item = selection.isEmpty() ? nullptr : selectedPageItem(selection.first());
-    if (item)
-        showItemProperties(item);
-    else
-        pnlEdit->showPage(TPropertyPanel::pgNone);
 }
 
 void TfrmMain::hidePopupPanels()

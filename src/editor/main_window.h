@@ -30,7 +30,8 @@ class TUser;
 // Every edit is a command on the window's undo stack (edit_commands.h); the window is the
 // commands' TEditTarget, keeping the canvas and the thumbnails in step with the document.
 // Split by concern: main_window.cpp (frame), main_window_project.cpp (new, open, save),
-// main_window_pages.cpp (page list), main_window_canvas.cpp (canvas).
+// main_window_pages.cpp (page list), main_window_canvas.cpp (canvas),
+// main_window_properties.cpp (property panels).
 class TfrmMain : public QMainWindow, public TEditTarget
 {
     Q_OBJECT
@@ -66,6 +67,23 @@ public:
     TImageInfo *selectedPage() const;
     // Fills the property page and the position fields from one item.
     void showItemProperties(const TItemInfo *item);
+    // The same by canvas object id; -1 shows page "None".
+    void showItemProperties(qint32 objectId);
+    TPropertyPanel *propertyPanel() const { return pnlEdit; }
+
+    // The property panels' applies: the controls of one page written into the selected
+    // items as one undo step. False when the walk met an item of another kind.
+    bool applyItemProperties(int itemKind);
+    bool applyLineProperties() { return applyItemProperties(it_Line); }
+    bool applyRectProperties() { return applyItemProperties(it_Rect); }
+    bool applyEllipseProperties() { return applyItemProperties(it_Ellipse); }
+    bool applyTextProperties() { return applyItemProperties(it_Text); }
+    bool applyImageProperties() { return applyItemProperties(it_Image); }
+    bool applyImageListProperties() { return applyItemProperties(it_ImageList); }
+    bool applyLinkProperties() { return applyItemProperties(it_Link); }
+    bool applyButtonProperties() { return applyItemProperties(it_Button); }
+    bool applyToolbarProperties() { return applyItemProperties(it_Toolbar); }
+    void updateLinkControls();
     TPageCanvas *canvas() const { return ievPreview; }
 
     // TEditTarget
@@ -117,6 +135,16 @@ private:
     // Shows the selected page on the canvas anew (after a load).
     void showSelectedPage();
     void connectCanvas();
+    void connectPropertyPanel();
+    void tmrTextChangeTimer();
+    void edtImageNameChange();
+    void pickItemFile(int picker);
+    void btnAddToImageListClick();
+    void btnRemoveFromImageListClick();
+    // The image list's files replaced as one undo step; its associated image follows.
+    void changeImageList(const QStringList &files, const QString &caption);
+    // Double-click on a canvas object: the picker of its kind.
+    void openItemPicker(int handle);
     void refreshSelectedThumbnail();
     void refreshPageThumbnail(qint32 pageIndex);
     // A new object for an item, on top of the canvas; the item takes its handle.
@@ -179,6 +207,7 @@ private:
     int fMoveResized = 0;
     QTimer *tmrMoveResized;
     QTimer *tmrGetZoom;
+    QTimer *tmrTextChange = nullptr;
     // The item kind of the add tool that is down, -1 in select mode.
     int m_addToolKind = -1;
     // The page number whose objects are on the canvas, -1 for none.

@@ -237,16 +237,6 @@ void TfrmMain::showItemPosition(const TItemInfo *item)
     pnlPosition->edtHeight()->setText(writeNumber(3, 2, item->height()));
 }
 
-void TfrmMain::showItemProperties(const TItemInfo *item)
-{
-    if (!item) {
-        pnlEdit->showPage(TPropertyPanel::pgNone);
-        return;
-    }
-    pnlEdit->showPage(item->itemType() + 1);
-    showItemPosition(item);
-}
-
 // ---- commands' view of the document -----------------------------------------------------------
 
 void TfrmMain::itemsChanged(qint32 pageIndex, const QList<int> &positions, bool looksChanged, bool select)
@@ -497,9 +487,7 @@ void TfrmMain::tmrMoveResizedTimer()
 void TfrmMain::ievPreviewObjectDblClick(int handle)
 {
     ievPreviewMouseUp(Qt::LeftButton, Qt::NoModifier);
-    // The property panels open the picture choosers of image, image-list and
-    // toolbar items from here.
-    Q_UNUSED(handle);
+    openItemPicker(handle);
     refreshSelectedThumbnail();
 }
 
