@@ -8,7 +8,9 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QUndoStack;
-class TFloatingPanel;
+class TBackgroundPanel;
+class TLayoutPicker;
+class TResolutionPanel;
 class TInstallMessagesPanel;
 class TItemToolColumn;
 class TMainToolBar;
@@ -47,6 +49,7 @@ public:
     int oldSelectImage() const { return FoldSelectImage; }
     TPageListModel *pageList() const { return m_pages; }
     QUndoStack *undoStack() const { return m_undoStack; }
+    TUser *user() const { return m_user; }
     // Whether the build commands have their wizard and device commands behind them.
     bool buildCommandsAvailable() const { return m_buildAvailable; }
 
@@ -58,6 +61,16 @@ public:
     void showLoadFailure(const QString &path, const QString &reason);
     bool saveAsDialog();
     bool saveProjectTo(const QString &path);
+
+    // Page settings (main_window_page_settings.cpp)
+    // Reads the size fields into the settings as one undo step.
+    void applyResolution();
+    // Fills the size fields from the settings when the window is first shown.
+    void showResolution();
+    // Sets the page size and redraws every thumbnail and the selected page.
+    void setPageSize(QSize size, bool showInFields);
+    // Redraws the thumbnails of rows whose page changed, and the canvas when it shows one.
+    void pagesRedrawn(const QList<int> &rows);
 
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
@@ -104,12 +117,30 @@ private:
     void btnZoomInClick();
     void btnZoomOutClick();
 
+    // Android SDK location and its manager programs (main_window_sdk.cpp)
+    void actSetAndroidSdkExecute();
+    void updateToolMenu();
+    void miToolClick();
+    void actManageSDKExecute();
+    void actManageAVDExecute();
+    void startSdkProgram(const QString &name, const QString &program, const QStringList &arguments);
+
+    void btnSelResolutionClick();
+    void lstResolutionClick(int row);
+    void btnSetBackgroundClick();
+    void btnOKClick();
+    void btnAddPageLayerClick();
+    void btnChangeLayoutClick();
+    void addWithLayerClick(int k);
+
     TUser *m_user;
     TPageListModel *m_pages;
     QUndoStack *m_undoStack;
     QString fProjectPath;
     int FoldSelectImage = -1;
     int fTextChange = 0;
+    // Whether the layout picker re-lays the selected page (true) or adds a page (false).
+    bool fChangeLayout = false;
     bool m_shownOnce = false;
     bool m_buildAvailable = false;
 
@@ -122,9 +153,9 @@ private:
     TPositionBar *pnlPosition;
     TItemToolColumn *clbrEdit;
     TPropertyPanel *pnlEdit;
-    TFloatingPanel *pnlResolution;
-    TFloatingPanel *pnlSetBackground;
-    TFloatingPanel *pnlLayers;
+    TResolutionPanel *pnlResolution;
+    TBackgroundPanel *pnlSetBackground;
+    TLayoutPicker *pnlLayers;
     TInstallMessagesPanel *pnlInstallApk;
 
     QMenu *miTool;

@@ -214,7 +214,7 @@ void TestMainWindow::regionsAndCommands()
         pages.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
     QCOMPARE(pages, QStringList({"Add empty page", "Set as home page", "-", "Delete page", "Clear pages"}));
     // Commands whose wizard and device issues have not landed stay disabled.
-    for (const char *name : {"actBuildToApk", "actSetAndroidSdk", "actManageSDK", "actManageAVD"})
+    for (const char *name : {"actBuildToApk"})
         QVERIFY2(!editor.get<QAction>(name)->isEnabled(), name);
     QVERIFY(!editor.get<QAction>("miManageSDK")->isVisible());
     QVERIFY(editor.window.undoStack()->isClean());
