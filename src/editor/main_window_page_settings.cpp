@@ -71,25 +71,34 @@ void TfrmMain::setPageSize(QSize size, bool showInFields)
     if (showInFields)
         pnlPageSetting->showPageSize(size.width(), size.height());
     m_pages->refreshAllThumbnails();
-    showSelectedPage();
-    // Unlike the described apply, the size is part of the project, so it counts as a change.
-    setModified(true);
+    // Items keep their positions and sizes; only the page behind them changes.
+    if (const TImageInfo *page = selectedPage())
+        showPageBackground(*page, size.width(), size.height());
 }
 
 void TfrmMain::pagesRedrawn(const QList<int> &rows)
 {
     for (int row : rows)
         m_pages->refreshThumbnail(row);
-    if (rows.contains(pnlImages->selectedRow()))
-        showSelectedPage();
-    setModified(true);
+    const TImageInfo *page = selectedPage();
+    if (page && rows.contains(m_pages->rowOfPageIndex(page->pageIndex())))
+        showPageBackground(*page, m_user->pageWidth(), m_user->pageHeight());
+}
+
+void TfrmMain::pageItemsReplaced(qint32 pageIndex)
+{
+    showPageForEdit(pageIndex);
+    TImageInfo *page = selectedPage();
+    if (page && page->pageIndex() == pageIndex)
+        showItemsOnCanvas(page->itemInfoList());
+    refreshPageThumbnail(pageIndex);
     updateUIState();
 }
 
 void TfrmMain::btnSetBackgroundClick()
 {
     if (!pnlSetBackground->isVisible()) {
-        const TImageInfo *page = m_pages->page(pnlImages->selectedRow());
+        const TImageInfo *page = selectedPage();
         if (page)
             pnlSetBackground->fill(page->backgroundType(), page->backgroundColor(), page->backgroundFile(),
                                    m_pages->count() > 0, m_user->useToAllPages());
@@ -111,7 +120,8 @@ void TfrmMain::btnOKClick()
     else
         after.background = {int(bt_Color), pnlSetBackground->swatchColor(), QString()};
 
-    const int selectedRow = pnlImages->selectedRow();
+    const TImageInfo *selected = selectedPage();
+    const int selectedRow = selected ? m_pages->rowOfPageIndex(selected->pageIndex()) : -1;
     std::vector<TBackgroundCommand::PageChange> changes;
     if (selectedRow >= 0) {
         after.useToAllPages = pnlSetBackground->useToAll();
@@ -151,25 +161,26 @@ void TfrmMain::addWithLayerClick(int k)
 {
     const TLayerManage *layers = currentLayerManage();
     if (fChangeLayout) {
-        TImageInfo *page = m_pages->page(pnlImages->selectedRow());
+        TImageInfo *page = selectedPage();
         if (!page)
             return;
-        auto before = copyPage(*page);
         auto after = copyPage(*page);
         if (!layers || !layers->relayPage(*after, k, *m_user))
             return;
-        m_undoStack->push(new TPageItemsCommand(this, page->pageIndex(), std::move(before), std::move(after),
+        m_undoStack->push(new TPageItemsCommand(this, page->pageIndex(), copyPage(*page), std::move(after),
                                                 QStringLiteral("Change layout")));
     } else {
-        const int row = m_pages->createPage();
-        if (layers)
-            layers->fillPage(*m_pages->page(row), k, *m_user);
-        FoldSelectImage = row;
-        pnlImages->selectRow(row);
-        m_pages->refreshThumbnail(row);
-        showSelectedPage();
+        // A new page and its template items are one step.
+        m_undoStack->beginMacro(QStringLiteral("Add page with layout"));
+        auto *add = new TAddPageCommand(this, m_user, pnlImages->selectedRow(), QStringLiteral("Add empty page"));
+        m_undoStack->push(add);
+        const TImageInfo *page = m_pages->pageByIndex(add->pageIndex());
+        auto after = copyPage(*page);
+        if (layers && layers->fillPage(*after, k, *m_user))
+            m_undoStack->push(new TPageItemsCommand(this, page->pageIndex(), copyPage(*page), std::move(after),
+                                                    QStringLiteral("Layout")));
+        m_undoStack->endMacro();
     }
     pnlLayers->hide();
-    setModified(true);
     updateUIState();
 }

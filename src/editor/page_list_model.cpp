@@ -2,13 +2,22 @@
 
 #include "app/language.h"
 #include "app/user_config.h"
-#include "page_picture.h"
+#include "render/page_render.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <QPainter>
 
 TPageListModel::TPageListModel(TUser *user, QObject *parent) : QAbstractListModel(parent), m_user(user)
 {
+    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+}
+
+TPageListModel::~TPageListModel()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
 }
 
 int TPageListModel::rowCount(const QModelIndex &parent) const
@@ -24,17 +33,28 @@ QVariant TPageListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::ToolTipRole:
         return info->pageName();
     case Qt::DecorationRole: {
+        QPixmap picture = m_thumbnails.value(info);
+        if (picture.isNull()) {
+            // Not composed yet: a white page of the right shape stands in.
+            const QSize cell(kThumbnailWidth, kThumbnailHeight - kCaptionHeight);
+            const QSize shape = QSize(qMax(1, m_user->pageWidth()), qMax(1, m_user->pageHeight()))
+                                    .scaled(cell, Qt::KeepAspectRatio)
+                                    .expandedTo(QSize(2, 2));
+            picture = QPixmap(shape);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setPen(Qt::black);
+            painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+        }
         // The same picture when selected: the list marks the selection with its frame.
-        const QPixmap picture = thumbnail(*info);
         QIcon icon;
         icon.addPixmap(picture, QIcon::Normal);
         icon.addPixmap(picture, QIcon::Selected);
         return icon;
     }
-    case Qt::ToolTipRole:
-        return info->pageName();
     default:
         return QVariant();
     }
@@ -47,6 +67,15 @@ TImageInfo *TPageListModel::page(int row) const
     return m_pages.at(size_t(row)).get();
 }
 
+int TPageListModel::rowOfPageIndex(qint32 pageIndex) const
+{
+    for (int row = 0; row < count(); ++row) {
+        if (m_pages.at(size_t(row))->pageIndex() == pageIndex)
+            return row;
+    }
+    return -1;
+}
+
 qint32 TPageListModel::nextPageIndex() const
 {
     qint32 next = 0;
@@ -57,11 +86,7 @@ qint32 TPageListModel::nextPageIndex() const
 
 bool TPageListModel::homePageExists() const
 {
-    for (const auto &info : m_pages) {
-        if (info->pageIndex() == m_user->homePageIndex())
-            return true;
-    }
-    return false;
+    return rowOfPageIndex(m_user->homePageIndex()) >= 0;
 }
 
 int TPageListModel::createPage()
@@ -110,23 +135,32 @@ void TPageListModel::renamePage(int row, const QString &name)
     }
 }
 
-qint32 TPageListModel::removePage(int row)
+std::unique_ptr<TImageInfo> TPageListModel::removePage(int row, TPageRemoval *removal)
 {
-    TImageInfo *info = page(row);
-    if (!info)
-        return -1;
-    const qint32 removed = info->pageIndex();
-    beginRemoveRows(QModelIndex(), row, row);
-    m_thumbnails.remove(info);
-    m_pages.erase(m_pages.begin() + row);
-    endRemoveRows();
+    const qint32 oldHome = m_user->homePageIndex();
+    std::unique_ptr<TImageInfo> removed = takePage(row);
+    if (!removed)
+        return nullptr;
+    const qint32 id = removed->pageIndex();
+    if (removal) {
+        *removal = TPageRemoval();
+        removal->row = row;
+        removal->pageIndex = id;
+        removal->oldHomePageIndex = oldHome;
+    }
     // Only image items lose their link; links and buttons keep the number.
     for (const auto &other : m_pages) {
         TItemInfoList &items = other->itemInfoList();
+        bool changed = false;
         for (int i = 0; i < items.Count(); ++i) {
-            if (auto *image = itemCast<TImageItemInfo>(items.item(i)); image && image->linkedPage() == removed)
+            if (auto *image = itemCast<TImageItemInfo>(items.item(i)); image && image->linkedPage() == id) {
                 image->SetlinkedPage(-1);
+                changed = true;
+                if (removal)
+                    removal->clearedLinks.append({other->pageIndex(), i});
+            }
         }
+        Q_UNUSED(changed);
     }
     if (!m_pages.empty() && !homePageExists()) {
         m_user->SethomePageIndex(m_pages.back()->pageIndex());
@@ -135,28 +169,123 @@ qint32 TPageListModel::removePage(int row)
     return removed;
 }
 
-void TPageListModel::clear()
+std::unique_ptr<TImageInfo> TPageListModel::takePage(int row)
+{
+    if (!page(row))
+        return nullptr;
+    beginRemoveRows(QModelIndex(), row, row);
+    std::unique_ptr<TImageInfo> taken = std::move(m_pages[size_t(row)]);
+    m_pages.erase(m_pages.begin() + row);
+    forget(taken.get());
+    endRemoveRows();
+    return taken;
+}
+
+void TPageListModel::insertPage(int row, std::unique_ptr<TImageInfo> info)
+{
+    if (!info)
+        return;
+    row = qBound(0, row, count());
+    beginInsertRows(QModelIndex(), row, row);
+    m_pages.insert(m_pages.begin() + row, std::move(info));
+    endInsertRows();
+    refreshThumbnail(row);
+}
+
+TPageList TPageListModel::clear()
 {
     beginResetModel();
-    m_thumbnails.clear();
-    m_pages.clear();
+    for (const auto &info : m_pages)
+        forget(info.get());
+    TPageList released;
+    released.swap(m_pages);
     endResetModel();
     m_user->SethomePageIndex(0);
+    return released;
 }
 
 void TPageListModel::setPages(TPageList pages)
 {
     beginResetModel();
-    m_thumbnails.clear();
+    for (const auto &info : m_pages)
+        forget(info.get());
     m_pages = std::move(pages);
     endResetModel();
+    refreshAllThumbnails();
+}
+
+QStringList TPageListModel::pageNames() const
+{
+    QStringList names;
+    for (const auto &info : m_pages)
+        names.append(info->pageName());
+    return names;
+}
+
+TImageInfo *TPageListModel::pageByName(const QString &name) const
+{
+    for (const auto &info : m_pages) {
+        if (info->pageName() == name)
+            return info.get();
+    }
+    return nullptr;
+}
+
+void TPageListModel::forget(const TImageInfo *info)
+{
+    m_thumbnails.remove(info);
+    m_thumbnailImages.remove(info);
+    m_requested.remove(info);
+}
+
+QImage TPageListModel::thumbnailFromPage(const QImage &pagePicture)
+{
+    const QImage scaled = pagePicture.scaled(kThumbnailWidth, kThumbnailHeight - kCaptionHeight, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation);
+    QImage framed(scaled.size().expandedTo(QSize(2, 2)), QImage::Format_RGB32);
+    framed.fill(Qt::black);
+    QPainter painter(&framed);
+    painter.drawImage(QRect(1, 1, framed.width() - 2, framed.height() - 2), scaled);
+    painter.end();
+    return framed;
 }
 
 void TPageListModel::refreshThumbnail(int row)
 {
-    if (const TImageInfo *info = page(row)) {
-        m_thumbnails.remove(info);
-        emit dataChanged(index(row), index(row), {Qt::DecorationRole, Qt::DisplayRole});
+    const TImageInfo *info = page(row);
+    if (!info)
+        return;
+    const quint64 ticket = m_nextTicket++;
+    m_requested.insert(info, ticket);
+    // The worker draws a copy taken now, so later edits never race with it.
+    std::shared_ptr<TImageInfo> copy(copyPage(*info).release());
+    const int width = qMax(1, m_user->pageWidth());
+    const int height = qMax(1, m_user->pageHeight());
+    TPageRenderOptions options;
+    options.homeMark = info->pageIndex() == m_user->homePageIndex();
+    options.textBackgroundOff = true;
+    m_pool.start([this, info, ticket, copy, width, height, options] {
+        const QImage thumbnail = thumbnailFromPage(renderPage(*copy, width, height, options));
+        QMetaObject::invokeMethod(
+            this, [this, info, ticket, thumbnail] { deliver(info, ticket, thumbnail); }, Qt::QueuedConnection);
+    });
+}
+
+void TPageListModel::deliver(const TImageInfo *info, quint64 ticket, const QImage &thumbnail)
+{
+    // Only the newest request of a page that is still in the list counts.
+    if (m_requested.value(info) != ticket)
+        return;
+    m_requested.remove(info);
+    m_thumbnailImages.insert(info, thumbnail);
+    m_thumbnails.insert(info, QPixmap::fromImage(thumbnail));
+    ++m_delivered;
+    for (int row = 0; row < count(); ++row) {
+        if (m_pages.at(size_t(row)).get() == info) {
+            emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+            emit thumbnailRefreshed(row);
+            break;
+        }
     }
 }
 
@@ -168,22 +297,20 @@ void TPageListModel::refreshAllThumbnails(int skipRow)
     }
 }
 
-QPixmap TPageListModel::thumbnail(const TImageInfo &info) const
+QImage TPageListModel::thumbnailImage(int row) const
 {
-    // Composed when first shown, so loading a long showcase does not render every page.
-    auto cached = m_thumbnails.constFind(&info);
-    if (cached != m_thumbnails.constEnd())
-        return cached.value();
-    const int width = qMax(1, m_user->pageWidth());
-    const int height = qMax(1, m_user->pageHeight());
-    QImage picture = drawPagePicture(info, width, height, info.pageIndex() == m_user->homePageIndex());
-    const QImage scaled = picture.scaled(kThumbnailWidth, kThumbnailHeight - 30, Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation);
-    QPixmap pixmap(scaled.size());
-    pixmap.fill(Qt::black);
-    QPainter painter(&pixmap);
-    painter.drawImage(QRect(1, 1, scaled.width() - 2, scaled.height() - 2), scaled);
-    painter.end();
-    m_thumbnails.insert(&info, pixmap);
-    return pixmap;
+    return m_thumbnailImages.value(page(row));
+}
+
+bool TPageListModel::waitForThumbnails(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_requested.isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        m_pool.waitForDone(5);
+        QCoreApplication::sendPostedEvents(this);
+        QCoreApplication::processEvents();
+    }
+    return true;
 }

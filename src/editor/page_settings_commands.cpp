@@ -6,15 +6,6 @@
 
 namespace {
 
-int rowOfPageIndex(const TPageListModel &pages, qint32 pageIndex)
-{
-    for (int row = 0; row < pages.count(); ++row) {
-        if (pages.page(row)->pageIndex() == pageIndex)
-            return row;
-    }
-    return -1;
-}
-
 void setBackground(TImageInfo &page, const TBackground &background)
 {
     page.SetbackgroundType(TBackgroundType(background.type));
@@ -76,7 +67,7 @@ void TBackgroundCommand::apply(bool after)
     QList<int> rows;
     TPageListModel *pages = m_window->pageList();
     for (const PageChange &change : m_pages) {
-        const int row = rowOfPageIndex(*pages, change.pageIndex);
+        const int row = pages->rowOfPageIndex(change.pageIndex);
         if (TImageInfo *page = pages->page(row)) {
             setBackground(*page, after ? change.after : change.before);
             rows.append(row);
@@ -104,13 +95,11 @@ void TPageItemsCommand::undo()
 
 void TPageItemsCommand::apply(const TImageInfo &source)
 {
-    TPageListModel *pages = m_window->pageList();
-    const int row = rowOfPageIndex(*pages, m_pageIndex);
-    TImageInfo *page = pages->page(row);
+    TImageInfo *page = m_window->pageList()->pageByIndex(m_pageIndex);
     if (!page)
         return;
     page->itemInfoList().Clear();
     // Copied as they are, names included, so undo and redo give back the same items.
     page->itemInfoList().Copy(source.itemInfoList());
-    m_window->pagesRedrawn({row});
+    m_window->pageItemsReplaced(m_pageIndex);
 }

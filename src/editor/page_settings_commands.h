@@ -10,10 +10,11 @@
 
 class TfrmMain;
 
-// The undo steps of the page settings and the layout picker. Each holds the values before
-// and after, writes them through the same setters the loader uses, and asks the window
-// to redraw what they touched. Pages are named by their page number, which stays with a
-// page whatever else changes in the list.
+// The undo steps of the page settings and the layout picker, beside the edits of
+// edit_commands.h and in the same manner: each holds the values before and after, writes
+// them through the same setters the loader uses, and asks the window to redraw what they
+// touched. Pages are named by their page number, which stays with a page whatever else
+// changes in the list.
 
 // The page size of the showcase.
 class TResolutionCommand : public QUndoCommand

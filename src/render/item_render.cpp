@@ -2,15 +2,41 @@
 
 #include "document/item_info.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<quint64> renders{0};
+
+} // namespace
+
+quint64 itemPictureRenderCount()
+{
+    return renders.load();
+}
+
+void countItemPictureRender()
+{
+    ++renders;
+}
+
 QImage drawItemPicture(const TItemInfo &item, int width, int height)
 {
+    switch (item.itemType()) {
+    case it_Text:
+    case it_Button:
+    case it_Toolbar:
+    case it_ImageList:
+        countItemPictureRender();
+        break;
+    default:
+        return QImage();
+    }
     if (const auto *text = itemCast<TTextItemInfo>(&item))
         return drawText(*text, width, height);
     if (const auto *button = itemCast<TButtonItemInfo>(&item))
         return drawButton(*button, width, height);
     if (const auto *toolbar = itemCast<TToolbarItemInfo>(&item))
         return drawToolbar(*toolbar, width, height);
-    if (const auto *imageList = itemCast<TImageListItemInfo>(&item))
-        return drawImageList(*imageList, width, height);
-    return QImage();
+    return drawImageList(*static_cast<const TImageListItemInfo *>(&item), width, height);
 }

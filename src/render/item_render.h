@@ -10,3 +10,8 @@ class TItemInfo;
 // The picture of a text, button, toolbar or image-list item at a size in whole pixels;
 // a null image for the kinds drawn as shapes or plain images.
 QImage drawItemPicture(const TItemInfo &item, int width, int height);
+
+// How many item pictures were drawn since the start (any thread): lets tests and benchmarks
+// tell a re-rendered picture from a moved one.
+quint64 itemPictureRenderCount();
+void countItemPictureRender();

@@ -580,6 +580,7 @@ void TestPageSettings::addPageFromTemplate()
     Editor editor;
     editor.addPages(1);
     editor.window.setModified(false);
+    const QByteArray before = editor.projectText();
     editor.click("btnAddPageLayer");
     QTest::mouseClick(editor.get("imgLayer3"), Qt::LeftButton);
 
@@ -597,6 +598,15 @@ void TestPageSettings::addPageFromTemplate()
     QCOMPARE(editor.get<QListView>("iemFiles")->currentIndex().row(), 1);
     QVERIFY(!editor.get("pnlLayers")->isVisible());
     QVERIFY(editor.window.isModified());
+
+    // The page and its layout are one step.
+    const QByteArray after = editor.projectText();
+    editor.window.undoStack()->undo();
+    QCOMPARE(editor.pages()->count(), 1);
+    QCOMPARE(editor.projectText(), before);
+    QVERIFY(!editor.window.isModified());
+    editor.window.undoStack()->redo();
+    QCOMPARE(editor.projectText(), after);
 }
 
 void TestPageSettings::relayKeepsPageState()
@@ -645,12 +655,24 @@ void TestPageSettings::relayKeepsPageState()
     QCOMPARE(editor.pages()->count(), 2);
     QVERIFY(!editor.get("pnlLayers")->isVisible());
     QVERIFY(editor.window.isModified());
+    // The canvas holds one object per item, in list order.
+    auto objectsFollowItems = [&] {
+        const TImageInfo *shown = editor.pages()->page(1);
+        QList<int> ids;
+        for (int i = 0; i < shown->itemInfoList().Count(); ++i)
+            ids.append(shown->itemInfoList().item(i)->objectId());
+        return editor.get<TPageCanvas>("ievPreview")->objectHandles() == ids;
+    };
+    QVERIFY(objectsFollowItems());
 
     const QByteArray after = editor.projectText();
     editor.window.undoStack()->undo();
     QCOMPARE(editor.projectText(), before);
+    QCOMPARE(editor.pages()->page(1)->itemInfoList().Count(), 4);
+    QVERIFY(objectsFollowItems());
     editor.window.undoStack()->redo();
     QCOMPARE(editor.projectText(), after);
+    QVERIFY(objectsFollowItems());
 }
 
 void TestPageSettings::relayWithoutSelectedPage()
@@ -662,11 +684,12 @@ void TestPageSettings::relayWithoutSelectedPage()
     editor.get<QListView>("iemFiles")->setCurrentIndex(QModelIndex());
     editor.click("btnChangeLayout");
     const QByteArray before = editor.projectText();
+    const int steps = editor.window.undoStack()->count();
     QTest::mouseClick(editor.get("imgLayer1"), Qt::LeftButton);
     // Nothing happens and the picker stays open.
     QVERIFY(editor.get("pnlLayers")->isVisible());
     QCOMPARE(editor.projectText(), before);
-    QCOMPARE(editor.window.undoStack()->count(), 0);
+    QCOMPARE(editor.window.undoStack()->count(), steps);
 }
 
 void TestPageSettings::sdkDialogPath_data()
