@@ -4,6 +4,11 @@
 #   start.png          the window as it opens (no showcase)
 #   new-showcase.png   the name question of New showcase
 #   pages.png          a new showcase with three empty pages
+#   layout-picker.png  the layout picker opened by the arrow beside Add page
+#   resolution-list.png, background-panel.png   the page settings' floating panels
+#   relaid.png         the selected page re-laid with a template
+#   sdk.png            the Android SDK location (Build > Set android sdk path) on a fake SDK
+#   tool-menu.png      the Tool menu with the SDK's manager programs found there
 #   demo.png           the demo project opened through Open (Ctrl+O)
 #   settings.png       the settings dialog (File > Config)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
@@ -110,6 +115,44 @@ sleep 0.5
 keys "$main" ctrl+n ctrl+n ctrl+n
 shot "$main" pages.png
 
+# The page settings bar and the picker are opened with the mouse, as they have no keys.
+click() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+    sleep 0.5
+}
+click 246 47
+shot "$main" layout-picker.png
+click 246 47
+click 396 86
+shot "$main" resolution-list.png
+click 396 86
+click 474 86
+shot "$main" background-panel.png
+click 474 86
+# Change layout, then the fifth template (second row, middle).
+click 622 86
+click 767 284
+shot "$main" relaid.png
+
+# A fake SDK of our own making: the aligner and both manager programs.
+sdk="$scratch/home/Android/Sdk"
+mkdir -p "$sdk/tools" "$sdk/cmdline-tools/latest/bin"
+for file in tools/zipalign cmdline-tools/latest/bin/sdkmanager cmdline-tools/latest/bin/avdmanager; do
+    printf '#!/bin/sh\n' >"$sdk/$file"
+    chmod +x "$sdk/$file"
+done
+keys "$main" alt+b Return
+dialog=$(window '^Android SDK root path$')
+type_text "$dialog" "$sdk"
+shot "$dialog" sdk.png
+keys "$dialog" Return
+sleep 0.5
+keys "$main" alt+t
+sleep 1
+import -window root -crop 640x300+0+0 "$out/tool-menu.png"
+echo "$out/tool-menu.png"
+keys "$main" Escape
+
 # Open asks about the unsaved pages first: No, then the demo through the open dialog.
 keys "$main" ctrl+o
 question=$(window '^Quillmere$')
@@ -130,7 +173,8 @@ dialog=$(window '^Config$')
 shot "$dialog" settings.png
 keys "$dialog" Escape
 
-for name in start new-showcase pages demo settings; do
+for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
+    demo settings; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

@@ -163,6 +163,8 @@ void TfrmSetAndroidSDK::FormShow()
     edtAsPath->setText(m_user->androidSdk());
     // Also when the text did not change, so the picture always matches the field.
     edtAsPathChange(edtAsPath->text());
+    // Typing goes to the path; Return still presses the default OK.
+    edtAsPath->setFocus();
 }
 
 void TfrmSetAndroidSDK::edtAsPathChange(const QString &text)

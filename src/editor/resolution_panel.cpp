@@ -31,7 +31,11 @@ TResolutionPanel::TResolutionPanel(QWidget *parent) : TFloatingPanel(QStringLite
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_list);
-    resize(120, 190);
+    // Tall enough for every row, so the list never scrolls.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rows = m_list->count() * m_list->sizeHintForRow(0) + 2 * m_list->frameWidth();
+    resize(qMax(120, m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 8), rows + 6);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { emit lstResolutionClick(m_list->row(item)); });
 }
