@@ -38,6 +38,9 @@ TResolutionPanel::TResolutionPanel(QWidget *parent) : TFloatingPanel(QStringLite
     resize(qMax(120, m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 8), rows + 6);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { emit lstResolutionClick(m_list->row(item)); });
+    // Return on a row chooses it too, for the keyboard.
+    connect(m_list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { emit lstResolutionClick(m_list->row(item)); });
 }
 
 QSize TResolutionPanel::rowSize(int row)

@@ -227,9 +227,11 @@ void TestPageSettings::resolutionFromList_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("854 x 480") << 4 << "854  x 480" << 854 << 480;
-    QTest::newRow("480 x 320") << 6 << "480  x 320" << 480 << 320;
-    QTest::newRow("1920 x 1080") << 0 << "1920 x 1080" << 1920 << 1080;
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("854 x 480") << 4 << "854  x 480" << 854 << 480 << false;
+    QTest::newRow("480 x 320") << 6 << "480  x 320" << 480 << 320 << false;
+    QTest::newRow("1920 x 1080") << 0 << "1920 x 1080" << 1920 << 1080 << false;
+    QTest::newRow("400 x 240, Return") << 8 << "400  x 240" << 400 << 240 << true;
 }
 
 void TestPageSettings::resolutionFromList()
@@ -238,6 +240,7 @@ void TestPageSettings::resolutionFromList()
     QFETCH(QString, text);
     QFETCH(int, width);
     QFETCH(int, height);
+    QFETCH(bool, byKeyboard);
 
     Answers answers;
     Editor editor;
@@ -250,7 +253,16 @@ void TestPageSettings::resolutionFromList()
     auto *list = editor.get<QListWidget>("lstResolution");
     QVERIFY(editor.get("pnlResolution")->isVisible());
     QCOMPARE(list->item(row)->text(), text);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    if (byKeyboard) {
+        list->setFocus();
+        list->setCurrentRow(0);
+        for (int down = 0; down < row; ++down)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    }
 
     QVERIFY(!editor.get("pnlResolution")->isVisible());
     QCOMPARE(editor.get<QLineEdit>("edtReWidth")->text(), QString::number(width));
@@ -289,6 +301,8 @@ void TestPageSettings::typedSizeDelays_data()
     QTest::newRow("height") << "edtReHeight" << "tmrResolutionHeight" << "600" << -1 << 854 << 600 << 300;
     QTest::newRow("width 12.5 falls back") << "edtReWidth" << "tmrResolutionWidth" << "12.5" << -1 << 1280 << 480
                                            << 600;
+    QTest::newRow("width 99999 falls back") << "edtReWidth" << "tmrResolutionWidth" << "99999" << -1 << 1280 << 480
+                                            << 600;
     QTest::newRow("height 2.5 falls back") << "edtReHeight" << "tmrResolutionHeight" << "2.5" << -1 << 854 << 720
                                            << 300;
     // A key in the pause starts the count again.
