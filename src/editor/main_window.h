@@ -30,7 +30,7 @@ class TUser;
 // Every edit is a command on the window's undo stack (edit_commands.h); the window is the
 // commands' TEditTarget, keeping the canvas and the thumbnails in step with the document.
 // Split by concern: main_window.cpp (frame), main_window_project.cpp (new, open, save),
-// main_window_pages.cpp (page list, Part 4.2), main_window_canvas.cpp (canvas, Part 4.3),
+// main_window_pages.cpp (page list), main_window_canvas.cpp (canvas),
 // main_window_page_settings.cpp (page size, background, layout picker), main_window_sdk.cpp.
 class TfrmMain : public QMainWindow, public TEditTarget
 {
@@ -55,7 +55,7 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
-    // Part 4.3: the canvas operations.
+    // The canvas operations.
     void showPageBackground(const TImageInfo &page, int width, int height);
     // Rebuilds every object of the canvas from the item list; items get their objects' handles.
     void showItemsOnCanvas(TItemInfoList &itemList);
@@ -214,6 +214,8 @@ private:
     qint32 m_gesturePage = -1;
     // Keys typed into the page-name field in one go merge into one rename.
     int m_renameBurst = 0;
+    // Key nudges and key resizes in one go merge into one step.
+    int m_keyBurst = 0;
     bool m_shownOnce = false;
     bool m_buildAvailable = false;
 

@@ -1,4 +1,4 @@
-// The page list of the main window (Part 4.2): selection, the page commands and the page
+// The page list of the main window: selection, the page commands and the page
 // name. The rules live in TPageListModel; every change is a command on the undo stack.
 #include "main_window.h"
 
@@ -8,7 +8,7 @@
 #include "document/item_info.h"
 #include "item_tool_column.h"
 #include "page_canvas.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 #include "property_panel.h"

@@ -9,7 +9,7 @@
 #include "dialogs/input_string.h"
 #include "dialogs/ui_hooks.h"
 #include "document/project_file.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 

@@ -51,7 +51,7 @@ struct TObjectLook
     QImage picture;
 };
 
-// x2 and y2 of the description: the last pixel column and row (lines: the end pixel).
+// x2 and y2 of an object: the last pixel column and row (lines: the end pixel).
 int objectX2(TObjectKind kind, const TObjectGeometry &geometry);
 int objectY2(TObjectKind kind, const TObjectGeometry &geometry);
 // The pixels an object covers, without the width of a line's stroke.
@@ -59,7 +59,7 @@ QRect objectPixelRect(TObjectKind kind, const TObjectGeometry &geometry);
 // The area the object may paint, pen included.
 QRectF objectPaintRect(const TObjectLook &look, const TObjectGeometry &geometry);
 
-// The object kind of an item kind (Part 4.3's table).
+// The canvas object kind that shows an item kind.
 TObjectKind objectKindForItem(const TItemInfo &item);
 // The item's position as a canvas object: left, top, width, height rounded.
 TObjectGeometry objectGeometryForItem(const TItemInfo &item);
