@@ -188,13 +188,8 @@ dialog=$(window '^Config$')
 shot "$dialog" settings.png
 keys "$dialog" Escape
 
-<<<<<<< HEAD
 for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
-    demo settings; do
-=======
-for name in start new-showcase pages demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 \
-    settings; do
->>>>>>> editor
+    demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1
