@@ -144,7 +144,10 @@ for file in tools/zipalign cmdline-tools/latest/bin/sdkmanager cmdline-tools/lat
     printf '#!/bin/sh\n' >"$sdk/$file"
     chmod +x "$sdk/$file"
 done
-keys "$main" alt+b Return
+# Alt+B is also the Build button's key, so the menu is opened with the mouse; the SDK entry is
+# its last one, which Up from the first reaches.
+click 133 10
+keys "$main" Up Return
 dialog=$(window '^Android SDK root path$')
 type_text "$dialog" "$sdk"
 shot "$dialog" sdk.png

@@ -4,6 +4,7 @@
 #include "edit_commands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -11,6 +12,7 @@ class QSplitter;
 class QTimer;
 class QUndoStack;
 class TBackgroundPanel;
+class TDeviceCommands;
 class TLayoutPicker;
 class TResolutionPanel;
 class TInstallMessagesPanel;
@@ -111,6 +113,10 @@ public:
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
         *actManageSDK, *actManageAVD, *actHelp, *actContact, *actAbout, *actExit;
+    // Plays the showcase on this computer (not in the description's command list).
+    QAction *actPreview = nullptr;
+    TDeviceCommands *deviceCommands() const { return m_devices; }
+    QWidget *previewWindow() const { return m_preview; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -159,6 +165,7 @@ private:
     void actContactExecute();
     void actAboutExecute();
     void actExitExecute();
+    void actPreviewExecute();
     void lblDemoClick();
     void iemFilesImageSelect();
     void edtPageNameKeyUp();
@@ -241,4 +248,6 @@ private:
     QMenu *pmPreview;
     QMenu *pmDevices;
     QMenu *miRunInDevice;
+    TDeviceCommands *m_devices = nullptr;
+    QPointer<QWidget> m_preview;
 };

@@ -7,7 +7,7 @@
 #include "layout_picker.h"
 #include "main_tool_bar.h"
 #include "page_canvas.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 #include "page_settings_commands.h"

@@ -4,6 +4,7 @@
 #include "app/language.h"
 #include "app/user_config.h"
 #include "dialogs/frm_set_android_sdk.h"
+#include "device/adb_tool.h"
 #include "dialogs/ui_hooks.h"
 #include "tools/android_sdk.h"
 
@@ -15,7 +16,8 @@ void TfrmMain::actSetAndroidSdkExecute()
 {
     TfrmSetAndroidSDK dialog(m_user, this);
     dialog.exec();
-    // The device bridge starts its server here once it is wired to the window.
+    if (TAdbTool *adb = currentAdbTool())
+        adb->initADB();
     updateToolMenu();
 }
 

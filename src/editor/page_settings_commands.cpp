@@ -2,7 +2,7 @@
 
 #include "app/user_config.h"
 #include "main_window.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 
 namespace {
 

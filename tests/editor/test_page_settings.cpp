@@ -8,7 +8,7 @@
 #include "editor/background_panel.h"
 #include "editor/main_window.h"
 #include "editor/page_canvas.h"
-#include "editor/page_list_model.h"
+#include "document/page_list_model.h"
 #include "editor/page_settings_bar.h"
 #include "render/item_picture.h"
 
