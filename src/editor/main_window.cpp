@@ -309,7 +309,7 @@ void TfrmMain::createMenus()
     QAction *miSetAndroidSdk = miBuild->addAction(actSetAndroidSdk->text());
     miSetAndroidSdk->setObjectName(QStringLiteral("miSetAndroidSdk"));
     connect(miSetAndroidSdk, &QAction::triggered, actSetAndroidSdk, &QAction::trigger);
-    // Shown, unlike the described hidden entry: it is the only way to the SDK location.
+    // Shown: it is the only way to the SDK location.
 
     QMenu *miHelp = mmMain->addMenu(QStringLiteral("&Help"));
     miHelp->setObjectName(QStringLiteral("miHelp"));

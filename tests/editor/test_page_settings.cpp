@@ -1,6 +1,7 @@
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
+#include "common/when_modal.h"
 #include "dialogs/frm_set_android_sdk.h"
 #include "dialogs/ui_hooks.h"
 #include "document/layer_manage.h"
@@ -127,32 +128,6 @@ struct Editor
         return icon.availableSizes().value(0);
     }
 };
-
-// Runs body on the next modal widget of type T once it is shown; closes it afterwards if
-// body left it open (a failed check), so a failure cannot hang the test.
-template<class T>
-void whenModal(std::function<void(T *)> body)
-{
-    QTimer::singleShot(0, [body] {
-        T *modal = nullptr;
-        for (int i = 0; i < 500 && !modal; ++i) {
-            modal = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!modal)
-                QTest::qWait(10);
-        }
-        if (!modal) {
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            QFAIL("the expected dialog did not open");
-        }
-        const QPointer<T> guard(modal);
-        QTimer::singleShot(0, [guard] {
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        body(modal);
-    });
-}
 
 // On the indicator, as a person clicks a radio button (the widget may be wider than its text).
 void clickRadio(QRadioButton *button)
