@@ -3,6 +3,7 @@
 #include "app/user_config.h"
 #include "common/when_modal.h"
 #include "dialogs/frm_set_android_sdk.h"
+#include "dialogs/key_filters.h"
 #include "dialogs/ui_hooks.h"
 #include "document/layer_manage.h"
 #include "document/project_file.h"
@@ -474,6 +475,11 @@ void TestPageSettings::imageBackgroundStoresWhite()
     TBackgroundPanel *panel = editor.backgroundPanel();
     QCOMPARE(panel->swatchColor(), 0x0000FF);
     clickRadio(panel->rbSetImage());
+    // The file field refuses what a path cannot hold, with the folder filter's message.
+    QTest::keyClicks(panel->edtBackgroundImage(), "a*");
+    QCOMPARE(panel->edtBackgroundImage()->text(), QStringLiteral("a"));
+    QCOMPARE(answers.boxTexts, QStringList{directoryRefusalText()});
+    panel->edtBackgroundImage()->clear();
     QTest::keyClicks(panel->edtBackgroundImage(), picture);
     QTest::mouseClick(panel->btnOK(), Qt::LeftButton);
 
