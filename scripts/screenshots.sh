@@ -4,6 +4,11 @@
 #   start.png          the window as it opens (no showcase)
 #   new-showcase.png   the name question of New showcase
 #   pages.png          a new showcase with three empty pages
+#   layout-picker.png  the layout picker opened by the arrow beside Add page
+#   resolution-list.png, background-panel.png   the page settings' floating panels
+#   relaid.png         the selected page re-laid with a template
+#   sdk.png            the Android SDK location (Build > Set android sdk path) on a fake SDK
+#   tool-menu.png      the Tool menu with the SDK's manager programs found there
 #   demo.png           the demo project opened through Open (Ctrl+O)
 #   canvas-page-N.png  each of the demo's five pages on the canvas at 100 % (a 1920 x 1200
 #                      window, so a 1280 x 720 page shows whole), to compare with the
@@ -120,6 +125,47 @@ sleep 0.5
 keys "$main" ctrl+n ctrl+n ctrl+n
 shot "$main" pages.png
 
+# The page settings bar and the picker are opened with the mouse, as they have no keys.
+click() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+    sleep 0.5
+}
+click 246 47
+shot "$main" layout-picker.png
+click 246 47
+click 396 86
+shot "$main" resolution-list.png
+click 396 86
+click 474 86
+shot "$main" background-panel.png
+click 474 86
+# Change layout, then the fifth template (second row, middle).
+click 622 86
+click 767 284
+shot "$main" relaid.png
+
+# A fake SDK of our own making: the aligner and both manager programs.
+sdk="$scratch/home/Android/Sdk"
+mkdir -p "$sdk/tools" "$sdk/cmdline-tools/latest/bin"
+for file in tools/zipalign cmdline-tools/latest/bin/sdkmanager cmdline-tools/latest/bin/avdmanager; do
+    printf '#!/bin/sh\n' >"$sdk/$file"
+    chmod +x "$sdk/$file"
+done
+# Alt+B is also the Build button's key, so the menu is opened with the mouse; the SDK entry is
+# its last one, which Up from the first reaches.
+click 133 10
+keys "$main" Up Return
+dialog=$(window '^Android SDK root path$')
+type_text "$dialog" "$sdk"
+shot "$dialog" sdk.png
+keys "$dialog" Return
+sleep 0.5
+keys "$main" alt+t
+sleep 1
+import -window root -crop 640x300+0+0 "$out/tool-menu.png"
+echo "$out/tool-menu.png"
+keys "$main" Escape
+
 # Open asks about the unsaved pages first: No, then the demo through the open dialog.
 keys "$main" ctrl+o
 question=$(window '^Quillmere$')
@@ -202,9 +248,9 @@ sleep 3
 shot "$wizard" publish-key.png
 keys "$wizard" alt+c
 
-for name in start new-showcase pages demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 \
-    settings panel-image panel-text panel-link panel-button publish-keystore publish-newkey publish-app \
-    publish-result publish-key; do
+for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
+    demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings panel-image panel-text \
+    panel-link panel-button publish-keystore publish-newkey publish-app publish-result publish-key; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

@@ -4,6 +4,7 @@
 #include "app/user_config.h"
 #include "extend_dialogs.h"
 #include "form_translator.h"
+#include "named_widgets.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,20 +21,6 @@
 namespace {
 
 constexpr int kPreviewSide = 48;
-
-QLabel *namedLabel(const char *name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QPushButton *namedButton(const char *name, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 } // namespace
 

@@ -2,8 +2,12 @@
 
 #include "app/app_utils.h"
 
+#include "app/paths.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QProcess>
+#include <QStandardPaths>
 
 TUiHooks &uiHooks()
 {
@@ -97,4 +101,25 @@ void openDocument(const QString &document)
         return;
     }
     shellOpen(document);
+}
+
+bool runInTerminal(const QString &program, const QStringList &arguments)
+{
+    if (uiHooks().runInTerminal)
+        return uiHooks().runInTerminal(program, arguments);
+    QString terminal;
+    for (const char *name : {"x-terminal-emulator", "xterm"}) {
+        terminal = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!terminal.isEmpty())
+            break;
+    }
+    if (terminal.isEmpty())
+        return false;
+    // A fixed script keeps the window open after the program ends; the program and its
+    // arguments reach it as positional parameters, never as script text.
+    QStringList command = {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("\"$@\"; printf '\\nPress Enter to close. '; read _"), QStringLiteral("sh"),
+                           program};
+    command.append(arguments);
+    return QProcess::startDetached(terminal, command, applicationFolder());
 }

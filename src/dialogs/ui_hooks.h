@@ -33,6 +33,9 @@ struct TUiHooks
     std::function<void(const QString &document)> openDocument;
     // Returns the chosen colour; an invalid colour means cancelled.
     std::function<QColor(QWidget *parent, const QColor &initial)> colorDialog;
+    // Starts a command-line program in a terminal window of its own; false when it could
+    // not be started.
+    std::function<bool(const QString &program, const QStringList &arguments)> runInTerminal;
 };
 
 TUiHooks &uiHooks();
@@ -53,3 +56,6 @@ QStringList runFileDialog(QWidget *parent, const TFileDialogRequest &request);
 QColor runColorDialog(QWidget *parent, const QColor &initial);
 // Opens a file or web address with the program the desktop associates with it.
 void openDocument(const QString &document);
+// Runs a command-line program for the user to read, in the desktop's terminal
+// (x-terminal-emulator, else xterm), kept open until Enter; false when none could start.
+bool runInTerminal(const QString &program, const QStringList &arguments);

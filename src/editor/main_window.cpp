@@ -10,10 +10,11 @@
 #include "dialogs/ui_hooks.h"
 #include "document/item_info.h"
 #include "action_button.h"
+#include "background_panel.h"
 #include "device_commands.h"
-#include "floating_panel.h"
 #include "install_messages_panel.h"
 #include "item_tool_column.h"
+#include "layout_picker.h"
 #include "main_tool_bar.h"
 #include "page_canvas.h"
 #include "document/page_list_model.h"
@@ -22,6 +23,7 @@
 #include "position_bar.h"
 #include "preview_command.h"
 #include "property_panel.h"
+#include "resolution_panel.h"
 #include "tools/find_jre.h"
 
 #include <QAction>
@@ -50,10 +52,6 @@ namespace {
 
 const QString kPackagePrefix = QStringLiteral("com.tavro.showcase");
 
-// The rows of the resolution list, written as the list shows them.
-const char *const kResolutions[] = {"1920 x 1080", "1280 x 800", "1280 x 720", "1024 x 600", "854  x 480",
-                                    "800  x 480",  "480  x 320", "432  x 240", "400  x 240", "320  x 240"};
-
 } // namespace
 
 TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(user)
@@ -77,6 +75,8 @@ TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(u
                                     {miTool, miRunAppIn, pmDevices, miRunInDevice,
                                      clbrMain->btnPublish(), actBuildToApk});
     connect(actBuild, &QAction::triggered, m_devices, &TDeviceCommands::actBuildExecute);
+    // After the device sub-menu is filled, the SDK entries are decided.
+    connect(miTool, &QMenu::aboutToShow, this, &TfrmMain::miToolClick);
     m_buildAvailable = true;
 
     // From now on every tool command line starts with the application folder's runtime.
@@ -137,13 +137,11 @@ void TfrmMain::createActions()
                     QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
     actBuildToApk = make("actBuildToApk", QStringLiteral("Build as package file"), none, {},
                          &TfrmMain::actBuildToApkExecute);
-    // The device commands get their handlers with the device bridge; until then they stay disabled.
     actSetAndroidSdk = make("actSetAndroidSdk", QStringLiteral("Set android sdk path"),
-                            QStringLiteral("Set android sdk path"), {}, nullptr);
-    actManageSDK = make("actManageSDK", QStringLiteral("Manage android SDK"), none, {}, nullptr);
-    actManageAVD = make("actManageAVD", QStringLiteral("Manage Android virtual devices"), none, {}, nullptr);
-    for (QAction *unwired : {actSetAndroidSdk, actManageSDK, actManageAVD})
-        unwired->setEnabled(false);
+                            QStringLiteral("Set android sdk path"), {}, &TfrmMain::actSetAndroidSdkExecute);
+    actManageSDK = make("actManageSDK", QStringLiteral("Manage android SDK"), none, {}, &TfrmMain::actManageSDKExecute);
+    actManageAVD = make("actManageAVD", QStringLiteral("Manage Android virtual devices"), none, {},
+                        &TfrmMain::actManageAVDExecute);
     actPreview = make("actPreview", QStringLiteral("Preview"),
                       QStringLiteral("Play the showcase on this computer as a phone shows it"),
                       QKeySequence(Qt::Key_F5), &TfrmMain::actPreviewExecute);
@@ -221,56 +219,10 @@ void TfrmMain::createRegions()
     status->setObjectName(QStringLiteral("statMain"));
     setStatusBar(status);
 
-    // Floating panels, hidden at start.
-    pnlResolution = new TFloatingPanel(QStringLiteral("pnlResolution"), canvasArea);
-    auto *lstResolution = new QListWidget(pnlResolution);
-    lstResolution->setObjectName(QStringLiteral("lstResolution"));
-    for (const char *row : kResolutions)
-        lstResolution->addItem(QString::fromLatin1(row));
-    auto *resolutionLayout = new QVBoxLayout(pnlResolution);
-    resolutionLayout->setContentsMargins(1, 1, 1, 1);
-    resolutionLayout->addWidget(lstResolution);
-    pnlResolution->resize(120, 190);
-
-    pnlSetBackground = new TFloatingPanel(QStringLiteral("pnlSetBackground"), canvasArea);
-    auto *rbSetColor = new QRadioButton(QStringLiteral("Use color"), pnlSetBackground);
-    rbSetColor->setObjectName(QStringLiteral("rbSetColor"));
-    rbSetColor->setChecked(true);
-    auto *rbSetImage = new QRadioButton(QStringLiteral("Use image"), pnlSetBackground);
-    rbSetImage->setObjectName(QStringLiteral("rbSetImage"));
-    auto *shpBackgroundColor = new QLabel(pnlSetBackground);
-    shpBackgroundColor->setObjectName(QStringLiteral("shpBackgroundColor"));
-    shpBackgroundColor->setFixedSize(24, 24);
-    shpBackgroundColor->setFrameShape(QFrame::Box);
-    auto *edtBackgroundImage = new QLineEdit(pnlSetBackground);
-    edtBackgroundImage->setObjectName(QStringLiteral("edtBackgroundImage"));
-    edtBackgroundImage->setEnabled(false);
-    auto *btnSelBackgroundImage = new QPushButton(QStringLiteral("..."), pnlSetBackground);
-    btnSelBackgroundImage->setObjectName(QStringLiteral("btnSelBackgroundImage"));
-    btnSelBackgroundImage->setEnabled(false);
-    btnSelBackgroundImage->setFixedWidth(30);
-    auto *chkUseToAll = new QCheckBox(QStringLiteral("Apply to all of the pages"), pnlSetBackground);
-    chkUseToAll->setObjectName(QStringLiteral("chkUseToAll"));
-    chkUseToAll->setChecked(true);
-    auto *btnOK = new QPushButton(QStringLiteral("OK"), pnlSetBackground);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    auto *backgroundLayout = new QVBoxLayout(pnlSetBackground);
-    auto *colorRow = new QHBoxLayout;
-    colorRow->addWidget(rbSetColor);
-    colorRow->addWidget(shpBackgroundColor);
-    colorRow->addStretch(1);
-    auto *imageRow = new QHBoxLayout;
-    imageRow->addWidget(edtBackgroundImage, 1);
-    imageRow->addWidget(btnSelBackgroundImage);
-    backgroundLayout->addLayout(colorRow);
-    backgroundLayout->addWidget(rbSetImage);
-    backgroundLayout->addLayout(imageRow);
-    backgroundLayout->addWidget(chkUseToAll);
-    backgroundLayout->addWidget(btnOK, 0, Qt::AlignRight);
-    pnlSetBackground->resize(280, 170);
-
-    pnlLayers = new TFloatingPanel(QStringLiteral("pnlLayers"), canvasArea);
-    pnlLayers->resize(320, 240);
+    // Floating panels, hidden at start. The picker also opens over the page list.
+    pnlResolution = new TResolutionPanel(canvasArea);
+    pnlSetBackground = new TBackgroundPanel(canvasArea);
+    pnlLayers = new TLayoutPicker(central);
 
     pnlInstallApk = new TInstallMessagesPanel(central);
 
@@ -280,10 +232,14 @@ void TfrmMain::createRegions()
     connect(pnlImages, &TPageListPanel::contextMenuRequested, this, &TfrmMain::pmPagesPopup);
     connect(ievPreview, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmPreviewPopup(ievPreview->viewport()->mapToGlobal(pos)); });
-    connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this,
-            [this] { pnlResolution->toggleBelow(pnlPageSetting->btnSelResolution()); });
-    connect(pnlPageSetting->btnSetBackground(), &QPushButton::clicked, this,
-            [this] { pnlSetBackground->toggleBelow(pnlPageSetting->btnSetBackground()); });
+    connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this, &TfrmMain::btnSelResolutionClick);
+    connect(pnlResolution, &TResolutionPanel::lstResolutionClick, this, &TfrmMain::lstResolutionClick);
+    connect(pnlPageSetting, &TPageSettingsBar::resolutionTyped, this, &TfrmMain::applyResolution);
+    connect(pnlPageSetting->btnSetBackground(), &QPushButton::clicked, this, &TfrmMain::btnSetBackgroundClick);
+    connect(pnlSetBackground, &TBackgroundPanel::btnOKClick, this, &TfrmMain::btnOKClick);
+    connect(clbrMain, &TMainToolBar::btnAddPageLayerClick, this, &TfrmMain::btnAddPageLayerClick);
+    connect(pnlPageSetting->btnChangeLayout(), &QPushButton::clicked, this, &TfrmMain::btnChangeLayoutClick);
+    connect(pnlLayers, &TLayoutPicker::layerClicked, this, &TfrmMain::addWithLayerClick);
     connect(pnlPageSetting->edtPageName(), &QLineEdit::textEdited, this, &TfrmMain::edtPageNameKeyUp);
     connect(pnlPosition, &TPositionBar::btnZoomInClick, this, &TfrmMain::btnZoomInClick);
     connect(pnlPosition, &TPositionBar::btnZoomOutClick, this, &TfrmMain::btnZoomOutClick);
@@ -351,7 +307,7 @@ void TfrmMain::createMenus()
     QAction *miSetAndroidSdk = miBuild->addAction(actSetAndroidSdk->text());
     miSetAndroidSdk->setObjectName(QStringLiteral("miSetAndroidSdk"));
     connect(miSetAndroidSdk, &QAction::triggered, actSetAndroidSdk, &QAction::trigger);
-    miSetAndroidSdk->setVisible(false);
+    // Shown: it is the only way to the SDK location.
 
     QMenu *miHelp = mmMain->addMenu(QStringLiteral("&Help"));
     miHelp->setObjectName(QStringLiteral("miHelp"));
@@ -397,8 +353,8 @@ void TfrmMain::FormShow()
     m_user->SetApplicationName(QString());
     startShowcaseSettings();
     setWindowTitle(message(114));
-    pnlPageSetting->showPageSize(m_user->pageWidth(), m_user->pageHeight());
-    miTool->menuAction()->setVisible(true);
+    showResolution();
+    updateToolMenu();
     updateUIState();
     // The zoom label is written once after start-up, as after every zoom change.
     tmrGetZoom->start();
@@ -449,7 +405,7 @@ void TfrmMain::updateUIState()
 
 void TfrmMain::hidePopupPanels()
 {
-    for (TFloatingPanel *panel : {pnlResolution, pnlSetBackground, pnlLayers})
+    for (TFloatingPanel *panel : std::initializer_list<TFloatingPanel *>{pnlResolution, pnlSetBackground, pnlLayers})
         panel->hide();
 }
 
@@ -528,7 +484,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this) {
             const QList<QWidget *> openers = {pnlPageSetting->btnSelResolution(), pnlPageSetting->btnSetBackground(),
-                                              clbrMain->btnAddPageLayer()};
+                                              pnlPageSetting->btnChangeLayout(), clbrMain->btnAddPageLayer()};
             const QList<QWidget *> regions = {clbrMain, pnlImages, ievPreview, pnlPageSetting,
                                               static_cast<QWidget *>(pnlEdit->nbEdit())};
             auto inside = [widget](QWidget *region) { return region == widget || region->isAncestorOf(widget); };

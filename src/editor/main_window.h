@@ -11,8 +11,10 @@ class QMenu;
 class QSplitter;
 class QTimer;
 class QUndoStack;
+class TBackgroundPanel;
 class TDeviceCommands;
-class TFloatingPanel;
+class TLayoutPicker;
+class TResolutionPanel;
 class TInstallMessagesPanel;
 class TItemToolColumn;
 class TMainToolBar;
@@ -31,7 +33,8 @@ class TUser;
 // commands' TEditTarget, keeping the canvas and the thumbnails in step with the document.
 // Split by concern: main_window.cpp (frame), main_window_project.cpp (new, open, save),
 // main_window_pages.cpp (page list), main_window_canvas.cpp (canvas),
-// main_window_properties.cpp (property panels).
+// main_window_properties.cpp (property panels), main_window_page_settings.cpp (page size,
+// background, layout picker), main_window_sdk.cpp.
 class TfrmMain : public QMainWindow, public TEditTarget
 {
     Q_OBJECT
@@ -100,7 +103,8 @@ public:
     int oldSelectImage() const { return FoldSelectImage; }
     TPageListModel *pageList() const { return m_pages; }
     QUndoStack *undoStack() const { return m_undoStack; }
-    // Whether the build commands have their wizard behind them.
+    TUser *user() const { return m_user; }
+    // Whether the build commands have their wizard and device commands behind them.
     bool buildCommandsAvailable() const { return m_buildAvailable; }
 
     // Loads a project into the window: pages, page size fields, caption and path. False
@@ -111,6 +115,18 @@ public:
     void showLoadFailure(const QString &path, const QString &reason);
     bool saveAsDialog();
     bool saveProjectTo(const QString &path);
+
+    // Page settings (main_window_page_settings.cpp)
+    // Reads the size fields into the settings as one undo step.
+    void applyResolution();
+    // Fills the size fields from the settings when the window is first shown.
+    void showResolution();
+    // Sets the page size and redraws every thumbnail and the selected page.
+    void setPageSize(QSize size, bool showInFields);
+    // Redraws the thumbnails of rows whose page changed, and the canvas when it shows one.
+    void pagesRedrawn(const QList<int> &rows);
+    // A page's item list was replaced: the page is shown with objects for its new items.
+    void pageItemsReplaced(qint32 pageIndex);
 
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
@@ -198,12 +214,30 @@ private:
     void ievPreviewKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void edtItemPositionExit(int field);
 
+    // Android SDK location and its manager programs (main_window_sdk.cpp)
+    void actSetAndroidSdkExecute();
+    void updateToolMenu();
+    void miToolClick();
+    void actManageSDKExecute();
+    void actManageAVDExecute();
+    void startSdkProgram(const QString &name, const QString &program, const QStringList &arguments);
+
+    void btnSelResolutionClick();
+    void lstResolutionClick(int row);
+    void btnSetBackgroundClick();
+    void btnOKClick();
+    void btnAddPageLayerClick();
+    void btnChangeLayoutClick();
+    void addWithLayerClick(int k);
+
     TUser *m_user;
     TPageListModel *m_pages;
     QUndoStack *m_undoStack;
     QString fProjectPath;
     int FoldSelectImage = -1;
     int fTextChange = 0;
+    // Whether the layout picker re-lays the selected page (true) or adds a page (false).
+    bool fChangeLayout = false;
     int fMoveResized = 0;
     QTimer *tmrMoveResized;
     QTimer *tmrGetZoom;
@@ -231,9 +265,9 @@ private:
     TPositionBar *pnlPosition;
     TItemToolColumn *clbrEdit;
     TPropertyPanel *pnlEdit;
-    TFloatingPanel *pnlResolution;
-    TFloatingPanel *pnlSetBackground;
-    TFloatingPanel *pnlLayers;
+    TResolutionPanel *pnlResolution;
+    TBackgroundPanel *pnlSetBackground;
+    TLayoutPicker *pnlLayers;
     TInstallMessagesPanel *pnlInstallApk;
 
     QMenu *miTool;

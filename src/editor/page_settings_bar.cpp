@@ -2,10 +2,12 @@
 
 #include "dialogs/key_filters.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 TPageSettingsBar::TPageSettingsBar(QWidget *parent) : QWidget(parent)
@@ -54,6 +56,67 @@ TPageSettingsBar::TPageSettingsBar(QWidget *parent) : QWidget(parent)
     m_edtPageName->setObjectName(QStringLiteral("edtPageName"));
     m_edtPageName->setMinimumWidth(100);
     layout->addWidget(m_edtPageName, 1);
+
+    auto timer = [this](const char *name) {
+        auto *result = new QTimer(this);
+        result->setObjectName(QString::fromLatin1(name));
+        result->setInterval(100);
+        return result;
+    };
+    tmrResolutionWidth = timer("tmrResolutionWidth");
+    tmrResolutionHeight = timer("tmrResolutionHeight");
+    connect(tmrResolutionWidth, &QTimer::timeout, this, &TPageSettingsBar::tmrResolutionWidthTimer);
+    connect(tmrResolutionHeight, &QTimer::timeout, this, &TPageSettingsBar::tmrResolutionHeightTimer);
+    m_edtReWidth->installEventFilter(this);
+    m_edtReHeight->installEventFilter(this);
+}
+
+bool TPageSettingsBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        if (watched == m_edtReWidth)
+            edtReWidthKeyUp();
+        else if (watched == m_edtReHeight)
+            edtReHeightKeyUp();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPageSettingsBar::edtReWidthKeyUp()
+{
+    if (!tmrResolutionWidth->isActive())
+        tmrResolutionWidth->start();
+    fResolutionWidthChange = 0;
+}
+
+void TPageSettingsBar::edtReHeightKeyUp()
+{
+    if (!tmrResolutionHeight->isActive())
+        tmrResolutionHeight->start();
+    fResolutionHeightChange = 0;
+}
+
+void TPageSettingsBar::tmrResolutionWidthTimer()
+{
+    if (fResolutionWidthChange != kWidthTicks) {
+        ++fResolutionWidthChange;
+        return;
+    }
+    // Stopped first, so the timer ends even when the apply fails.
+    fResolutionWidthChange = 0;
+    tmrResolutionWidth->stop();
+    emit resolutionTyped();
+}
+
+void TPageSettingsBar::tmrResolutionHeightTimer()
+{
+    if (fResolutionHeightChange != kHeightTicks) {
+        ++fResolutionHeightChange;
+        return;
+    }
+    fResolutionHeightChange = 0;
+    tmrResolutionHeight->stop();
+    emit resolutionTyped();
 }
 
 void TPageSettingsBar::showPageSize(int width, int height)

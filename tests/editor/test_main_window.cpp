@@ -193,9 +193,6 @@ void TestMainWindow::regionsAndCommands()
     for (QAction *entry : editor.get<QMenu>("pmPages")->actions())
         pages.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
     QCOMPARE(pages, QStringList({"Add empty page", "Set as home page", "-", "Delete page", "Clear pages"}));
-    // Commands whose device issue has not landed stay disabled.
-    for (const char *name : {"actSetAndroidSdk", "actManageSDK", "actManageAVD"})
-        QVERIFY2(!editor.get<QAction>(name)->isEnabled(), name);
     QVERIFY(!editor.get<QAction>("miManageSDK")->isVisible());
     QVERIFY(editor.window.undoStack()->isClean());
 }
