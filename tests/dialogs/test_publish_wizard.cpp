@@ -1,4 +1,5 @@
 #include "app/app_utils.h"
+#include "common/ui_answers.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
@@ -32,35 +33,6 @@
 #include <memory>
 
 namespace {
-
-// Answers message boxes and file dialogs from queues and records what was asked and opened.
-struct Answers
-{
-    QList<QMessageBox::StandardButton> boxes;
-    QStringList boxTexts;
-    QList<QMessageBox::Icon> boxIcons;
-    QList<QStringList> files;
-    QList<TFileDialogRequest> requests;
-    QStringList opened;
-
-    Answers()
-    {
-        uiHooks().messageBox = [this](QWidget *, QMessageBox::Icon icon, const QString &text,
-                                      QMessageBox::StandardButtons buttons) {
-            boxTexts.append(text);
-            boxIcons.append(icon);
-            if (!boxes.isEmpty())
-                return boxes.takeFirst();
-            return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
-        };
-        uiHooks().fileDialog = [this](QWidget *, const TFileDialogRequest &request) {
-            requests.append(request);
-            return files.isEmpty() ? QStringList() : files.takeFirst();
-        };
-        uiHooks().openDocument = [this](const QString &document) { opened.append(document); };
-    }
-    ~Answers() { uiHooks() = TUiHooks(); }
-};
 
 QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
 {
@@ -1000,7 +972,8 @@ void TestPublishWizard::projectIsNeverTheDestination()
     const QByteArray saved = fileBytes(project);
     QVERIFY(!saved.isEmpty());
 
-    // The wizard the main window opens, driven once it is up; Cancel at the end.
+    // The wizard the main window opens, driven once it is up; Cancel at the end. (whenModal
+    // cannot serve: its guard closes the window while the key tool's wait runs events.)
     bool driven = false;
     QTimer::singleShot(0, [&] {
         TfrmPublish *wizard = nullptr;
@@ -1009,14 +982,10 @@ void TestPublishWizard::projectIsNeverTheDestination()
             if (!wizard)
                 QTest::qWait(10);
         }
-        if (!wizard) {
+        if (!wizard || !QTest::qWaitForWindowExposed(wizard)) {
             if (QWidget *other = QApplication::activeModalWidget())
                 other->close();
             QFAIL("the publish wizard did not open");
-        }
-        if (!QTest::qWaitForWindowExposed(wizard)) {
-            wizard->close();
-            QFAIL("the publish wizard was not shown");
         }
         auto field = [wizard](const char *name) { return wizard->findChild<QLineEdit *>(QString::fromLatin1(name)); };
         auto click = [wizard](const char *name) {

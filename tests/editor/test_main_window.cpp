@@ -1,4 +1,5 @@
 #include "app/app_utils.h"
+#include "common/ui_answers.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
@@ -30,35 +31,6 @@ namespace {
 
 const char *const kAddTools[] = {"btnAddLine",  "btnAddBox",       "btnAddEllipse", "btnAddLink",   "btnAddText",
                                  "btnAddImage", "btnAddImageList", "btnAddToolbar", "btnAddButton"};
-
-// Answers message boxes and file dialogs from queues and records what was asked.
-struct Answers
-{
-    QList<QMessageBox::StandardButton> boxes;
-    QList<QStringList> files;
-    QStringList boxTexts;
-    QList<QMessageBox::Icon> boxIcons;
-    QList<TFileDialogRequest> requests;
-    QStringList opened;
-
-    Answers()
-    {
-        uiHooks().messageBox = [this](QWidget *, QMessageBox::Icon icon, const QString &text,
-                                      QMessageBox::StandardButtons buttons) {
-            boxTexts.append(text);
-            boxIcons.append(icon);
-            if (!boxes.isEmpty())
-                return boxes.takeFirst();
-            return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
-        };
-        uiHooks().fileDialog = [this](QWidget *, const TFileDialogRequest &request) {
-            requests.append(request);
-            return files.isEmpty() ? QStringList() : files.takeFirst();
-        };
-        uiHooks().openDocument = [this](const QString &document) { opened.append(document); };
-    }
-    ~Answers() { uiHooks() = TUiHooks(); }
-};
 
 // A main window on a settings object of its own, shown.
 struct Editor
@@ -97,32 +69,6 @@ struct Editor
     }
     void clickDemo() { QTest::mouseClick(get<QLabel>("lblDemo"), Qt::LeftButton); }
 };
-
-// Runs body on the next modal widget of type T once it is shown. The widget is closed
-// afterwards if body left it open (a failed check), so a failure cannot hang the test.
-template<class T>
-void whenModal(std::function<void(T *)> body)
-{
-    QTimer::singleShot(0, [body] {
-        T *modal = nullptr;
-        for (int i = 0; i < 500 && !modal; ++i) {
-            modal = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!modal)
-                QTest::qWait(10);
-        }
-        if (!modal) {
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            QFAIL("the expected dialog did not open");
-        }
-        const QPointer<T> guard(modal);
-        QTimer::singleShot(0, [guard] {
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        body(modal);
-    });
-}
 
 QByteArray fileBytes(const QString &path)
 {
