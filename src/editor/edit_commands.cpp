@@ -73,21 +73,21 @@ void TChangeItemsCommand::apply(bool after)
 bool TChangeItemsCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *next = dynamic_cast<const TChangeItemsCommand *>(other);
-    if (!next || next->m_mergeKey != m_mergeKey || next->m_pageIndex != m_pageIndex
-        || next->m_changes.size() != m_changes.size())
+    if (!next || next->m_mergeKey != m_mergeKey || next->m_pageIndex != m_pageIndex)
         return false;
-    for (int i = 0; i < m_changes.size(); ++i) {
-        if (m_changes.at(i).position != next->m_changes.at(i).position
-            || m_changes.at(i).property != next->m_changes.at(i).property)
-            return false;
-    }
-    bool nothingLeft = true;
-    for (int i = 0; i < m_changes.size(); ++i) {
-        m_changes[i].after = next->m_changes.at(i).after;
-        nothingLeft = nothingLeft && m_changes.at(i).after == m_changes.at(i).before;
+    // A value changed again keeps its first before; a new one joins the step.
+    for (const TItemChange &change : next->m_changes) {
+        auto same = std::find_if(m_changes.begin(), m_changes.end(), [&](const TItemChange &mine) {
+            return mine.position == change.position && mine.property == change.property;
+        });
+        if (same != m_changes.end())
+            same->after = change.after;
+        else
+            m_changes.append(change);
     }
     // Moved there and back again: the step disappears.
-    setObsolete(nothingLeft);
+    setObsolete(std::all_of(m_changes.begin(), m_changes.end(),
+                            [](const TItemChange &change) { return change.after == change.before; }));
     return true;
 }
 

@@ -51,7 +51,7 @@ struct TItemChange
 
 // Changes of item properties on one page (moves, resizes, nudges, position fields, and the
 // property panels' applies). mergeKey >= 0 merges it with the command before it when that
-// has the same key and changes the same values (a typing burst or a run of key nudges).
+// has the same key and page (a typing burst or a run of key nudges): one undo step.
 class TChangeItemsCommand : public QUndoCommand
 {
 public:

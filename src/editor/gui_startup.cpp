@@ -15,6 +15,10 @@
 
 int runEditor(int &argc, char **argv)
 {
+#ifdef QM_HAVE_WEBENGINE
+    // The preview's web view shares GL contexts with the widgets; set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
 

@@ -53,6 +53,8 @@ TMainToolBar::TMainToolBar(const Actions &actions, QWidget *parent) : QWidget(pa
     add("btnSaveMagazine", actions.actSave);
     layout->addWidget(separator(this));
     m_btnPublish = add("btnPublish", actions.actBuild);
+    if (actions.actPreview)
+        add("btnPreview", actions.actPreview);
     layout->addWidget(separator(this));
     add("btnHelp", actions.actHelp);
     layout->addStretch(1);

@@ -21,6 +21,7 @@ public:
         QAction *actSave;
         QAction *actBuild;
         QAction *actHelp;
+        QAction *actPreview = nullptr;   // after Build, when given
     };
 
     TMainToolBar(const Actions &actions, QWidget *parent);

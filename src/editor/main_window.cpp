@@ -9,6 +9,8 @@
 #include "dialogs/frm_config.h"
 #include "dialogs/ui_hooks.h"
 #include "document/item_info.h"
+#include "action_button.h"
+#include "device_commands.h"
 #include "floating_panel.h"
 #include "install_messages_panel.h"
 #include "item_tool_column.h"
@@ -18,6 +20,7 @@
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 #include "position_bar.h"
+#include "preview_command.h"
 #include "property_panel.h"
 #include "tools/find_jre.h"
 
@@ -70,6 +73,11 @@ TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(u
     createActions();
     createRegions();
     createMenus();
+    m_devices = new TDeviceCommands(this, user, pnlInstallApk,
+                                    {miTool, miRunAppIn, pmDevices, miRunInDevice,
+                                     clbrMain->btnPublish(), actBuildToApk});
+    connect(actBuild, &QAction::triggered, m_devices, &TDeviceCommands::actBuildExecute);
+    m_buildAvailable = true;
 
     // From now on every tool command line starts with the application folder's runtime.
     findJre();
@@ -136,6 +144,10 @@ void TfrmMain::createActions()
     actManageAVD = make("actManageAVD", QStringLiteral("Manage Android virtual devices"), none, {}, nullptr);
     for (QAction *unwired : {actSetAndroidSdk, actManageSDK, actManageAVD})
         unwired->setEnabled(false);
+    actPreview = make("actPreview", QStringLiteral("Preview"),
+                      QStringLiteral("Play the showcase on this computer as a phone shows it"),
+                      QKeySequence(Qt::Key_F5), &TfrmMain::actPreviewExecute);
+    actPreview->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     actHelp = make("actHelp", QStringLiteral("Help"), QStringLiteral("Help"), QKeySequence(Qt::Key_F1),
                    &TfrmMain::actHelpExecute);
     actContact = make("actContact", QStringLiteral("Contact"), none, {}, &TfrmMain::actContactExecute);
@@ -155,7 +167,8 @@ void TfrmMain::createActions()
 
 void TfrmMain::createRegions()
 {
-    clbrMain = new TMainToolBar({actNew, actAddEmptyPage, actConfig, actOpen, actSave, actBuild, actHelp}, this);
+    clbrMain = new TMainToolBar({actNew, actAddEmptyPage, actConfig, actOpen, actSave, actBuild, actHelp, actPreview},
+                                this);
 
     pnlImages = new TPageListPanel(m_pages, this);
     pnlImages->setMinimumWidth(120);
@@ -329,12 +342,11 @@ void TfrmMain::createMenus()
     miManageAVD->setVisible(false);
     miRunAppIn = miTool->addMenu(QStringLiteral("Install application package file to"));
     miRunAppIn->setObjectName(QStringLiteral("miRunAppIn"));
-    // Filled with the connected devices when the device bridge is wired to the window.
-    miRunAppIn->setEnabled(false);
 
     QMenu *miBuild = mmMain->addMenu(QStringLiteral("&Build"));
     miBuild->setObjectName(QStringLiteral("miBuild"));
     miBuild->addAction(actBuild);
+    miBuild->addAction(actPreview);
     QAction *miSetAndroidSdk = miBuild->addAction(actSetAndroidSdk->text());
     miSetAndroidSdk->setObjectName(QStringLiteral("miSetAndroidSdk"));
     connect(miSetAndroidSdk, &QAction::triggered, actSetAndroidSdk, &QAction::trigger);
@@ -415,6 +427,7 @@ void TfrmMain::updateUIState()
     clbrMain->btnAddPageLayer()->setEnabled(showcaseOpen);
 
     actBuild->setEnabled(hasPages && m_buildAvailable);
+    actPreview->setEnabled(hasPages);
     actSetAsHomePage->setEnabled(hasPages);
     actClearPages->setEnabled(hasPages);
     pnlPageSetting->btnSetBackground()->setEnabled(hasPages);
@@ -578,4 +591,11 @@ void TfrmMain::actExitExecute()
 {
     // The closing path: the question about unsaved changes, then the settings are saved.
     close();
+}
+
+void TfrmMain::actPreviewExecute()
+{
+    hidePopupPanels();
+    const TImageInfo *page = m_pages->page(pnlImages->selectedRow());
+    m_preview = showPreview(m_preview, this, [this] { return copyPages(); }, m_user, page ? page->pageIndex() : -1);
 }

@@ -4,12 +4,14 @@
 #include "edit_commands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMenu;
 class QSplitter;
 class QTimer;
 class QUndoStack;
+class TDeviceCommands;
 class TFloatingPanel;
 class TInstallMessagesPanel;
 class TItemToolColumn;
@@ -95,6 +97,10 @@ public:
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
         *actManageSDK, *actManageAVD, *actHelp, *actContact, *actAbout, *actExit;
+    // Plays the showcase on this computer (not in the description's command list).
+    QAction *actPreview = nullptr;
+    TDeviceCommands *deviceCommands() const { return m_devices; }
+    QWidget *previewWindow() const { return m_preview; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -145,6 +151,7 @@ private:
     void actContactExecute();
     void actAboutExecute();
     void actExitExecute();
+    void actPreviewExecute();
     void lblDemoClick();
     void iemFilesImageSelect();
     void edtPageNameKeyUp();
@@ -182,6 +189,8 @@ private:
     qint32 m_gesturePage = -1;
     // Keys typed into the page-name field in one go merge into one rename.
     int m_renameBurst = 0;
+    // Key nudges and key resizes in one go merge into one step.
+    int m_keyBurst = 0;
     bool m_shownOnce = false;
     bool m_buildAvailable = true;
 
@@ -207,4 +216,6 @@ private:
     QMenu *pmPreview;
     QMenu *pmDevices;
     QMenu *miRunInDevice;
+    TDeviceCommands *m_devices = nullptr;
+    QPointer<QWidget> m_preview;
 };

@@ -30,9 +30,14 @@
 
 namespace {
 
-// Merge keys: a run of key nudges or key resizes of the same objects is one undo step.
+// Merge keys: a run of key nudges or key resizes of one selection is one undo step; the
+// burst number changes with the selection and with every mouse press.
 constexpr int kKeyNudge = 1;
 constexpr int kKeyResize = 2;
+int keyMergeKey(int kind, int burst)
+{
+    return kind + 4 * (burst & 0xFFFFFF);
+}
 
 // The tools of the column in order (the select tool first), with the item kind each adds,
 // the canvas mode and the hint that names its command.
@@ -361,6 +366,7 @@ void TfrmMain::ievPreviewNewObject(int handle)
 
 void TfrmMain::ievPreviewSelectObject()
 {
+    ++m_keyBurst;
     const QList<int> selection = ievPreview->selectedObjects();
     actDeleteItem->setEnabled(!selection.isEmpty());
     if (!selection.isEmpty())
@@ -385,6 +391,7 @@ void TfrmMain::setTextBackgrounds(bool fill)
 void TfrmMain::ievPreviewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers)
 {
     TImageInfo *page = selectedPage();
+    ++m_keyBurst;
     if (button != Qt::LeftButton || ievPreview->mode() != TPageCanvas::SelectMode || !page)
         return;
     // What the gesture may change, so that its release can make one command of it.
@@ -582,7 +589,7 @@ void TfrmMain::ievPreviewKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (!changes.isEmpty()) {
             m_undoStack->push(new TChangeItemsCommand(this, page->pageIndex(), changes,
                                                       resize ? QStringLiteral("Resize") : QStringLiteral("Nudge"),
-                                                      resize ? kKeyResize : kKeyNudge, true));
+                                                      keyMergeKey(resize ? kKeyResize : kKeyNudge, m_keyBurst), true));
             // Typing keys never waits for a thumbnail: it follows once the keys rest.
             startMoveResizedTimer();
         }

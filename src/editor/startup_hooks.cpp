@@ -1,6 +1,7 @@
 #include "startup_hooks.h"
 
 #include "app/paths.h"
+#include "device/adb_tool.h"
 #include "document/layer_manage.h"
 #include "render/private_fonts.h"
 
@@ -23,6 +24,8 @@ void StartupHooks::start()
     if (!m_layers->Load(&m_layerProblem))
         qWarning().noquote() << "Layout templates not loaded:" << m_layerProblem;
     setCurrentLayerManage(m_layers.get());
+    m_adbTool = std::make_unique<TAdbTool>(toolsFolder());
+    setCurrentAdbTool(m_adbTool.get());
 }
 
 void StartupHooks::mainWindowCreated(QWidget *mainWindow)
@@ -39,6 +42,8 @@ void StartupHooks::stop()
     // device bridge, layout templates, private fonts: reverse order of start()
     if (!m_layers)
         return;
+    setCurrentAdbTool(nullptr);
+    m_adbTool.reset();
     setCurrentLayerManage(nullptr);
     m_layers.reset();
     unregisterPrivateFonts();

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QWidget;
+class TAdbTool;
 class TLayerManage;
 
 // The services made at start-up between the settings and the message table (private
@@ -22,5 +23,6 @@ public:
 
 private:
     std::unique_ptr<TLayerManage> m_layers;
+    std::unique_ptr<TAdbTool> m_adbTool;
     QString m_layerProblem;
 };

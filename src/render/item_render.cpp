@@ -2,17 +2,16 @@
 
 #include "document/item_info.h"
 
-#include <atomic>
-
 namespace {
 
-std::atomic<quint64> renders{0};
+// Per thread: the canvas's pictures are drawn on the window's thread, thumbnails in workers.
+thread_local quint64 renders = 0;
 
 } // namespace
 
 quint64 itemPictureRenderCount()
 {
-    return renders.load();
+    return renders;
 }
 
 void countItemPictureRender()

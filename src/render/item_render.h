@@ -11,7 +11,7 @@ class TItemInfo;
 // a null image for the kinds drawn as shapes or plain images.
 QImage drawItemPicture(const TItemInfo &item, int width, int height);
 
-// How many item pictures were drawn since the start (any thread): lets tests and benchmarks
-// tell a re-rendered picture from a moved one.
+// How many item pictures this thread drew since it started: lets tests and benchmarks tell a
+// re-rendered picture from a moved one, whatever thumbnails worker threads draw meanwhile.
 quint64 itemPictureRenderCount();
 void countItemPictureRender();

@@ -59,7 +59,8 @@ int objectY2(TObjectKind kind, const TObjectGeometry &geometry)
 QRect objectPixelRect(TObjectKind kind, const TObjectGeometry &g)
 {
     if (kind == TObjectKind::Line)
-        return QRect(QPoint(g.x1, g.y1), QPoint(g.x1 + g.w, g.y1 + g.h)).normalized();
+        return QRect(QPoint(qMin(g.x1, g.x1 + g.w), qMin(g.y1, g.y1 + g.h)),
+                     QPoint(qMax(g.x1, g.x1 + g.w), qMax(g.y1, g.y1 + g.h)));
     return QRect(g.x1, g.y1, qMax(0, g.w), qMax(0, g.h));
 }
 
@@ -95,7 +96,8 @@ TObjectGeometry objectGeometryForItem(const TItemInfo &item)
 
 int objectAlphaForItem(const TItemInfo &item)
 {
-    return int(qBound(qint64(0), roundHalfEven(item.transparency() * 2.55), qint64(255)));
+    // transparency x 2.55 computed exactly (x 255 / 100), so 50 % is 127.5 and rounds to 128.
+    return int(qBound(qint64(0), roundHalfEven(item.transparency() * 255 / 100.0), qint64(255)));
 }
 
 TObjectLook objectLookForItem(const TItemInfo &item, bool withPicture, bool textBackgroundOff)
@@ -167,6 +169,29 @@ void paintCanvasObject(QPainter &painter, const TObjectLook &look, const TObject
 {
     if (look.alpha <= 0)
         return;
+    // A translucent shape with a border and a fill is one layer made translucent as a whole,
+    // as the player's browser does it: the border's inner edge never shows the fill through.
+    const bool shape = look.kind == TObjectKind::Box || look.kind == TObjectKind::Ellipse;
+    if (look.alpha < 255 && shape && !look.highlight && look.penWidth > 0 && look.solidBrush && g.w >= 1 && g.h >= 1) {
+        const QTransform toDevice = painter.worldTransform();
+        const QRect device = toDevice.mapRect(QRectF(g.x1, g.y1, g.w, g.h)).toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!layer.isNull()) {
+            layer.fill(Qt::transparent);
+            QPainter layerPainter(&layer);
+            layerPainter.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+            TObjectLook opaque = look;
+            opaque.alpha = 255;
+            paintCanvasObject(layerPainter, opaque, g, bitmap);
+            layerPainter.end();
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(painter.opacity() * look.alpha / 255.0);
+            painter.drawImage(device.topLeft(), layer);
+            painter.restore();
+            return;
+        }
+    }
     painter.save();
     painter.setOpacity(painter.opacity() * look.alpha / 255.0);
     painter.setRenderHint(QPainter::Antialiasing, true);

@@ -51,7 +51,7 @@ struct TObjectLook
     QImage picture;
 };
 
-// x2 and y2 of the description: the last pixel column and row (lines: the end pixel).
+// x2 and y2 of an object: the last pixel column and row (lines: the end pixel).
 int objectX2(TObjectKind kind, const TObjectGeometry &geometry);
 int objectY2(TObjectKind kind, const TObjectGeometry &geometry);
 // The pixels an object covers, without the width of a line's stroke.

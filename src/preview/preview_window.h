@@ -1,0 +1,72 @@
+#pragma once
+
+#include "document/image_info.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QTimer;
+class QWebEngineView;
+class TUser;
+
+// Plays the open showcase on this computer in the very player a package ships, shown by
+// Chromium (Qt WebEngine) inside a phone frame at the page size. The showcase is exported
+// into a temporary folder beside a copy of the player files by the package build's own
+// export code; Reload exports the window's current pages again.
+class TPreviewWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Deep copies of the pages to show, taken at every (re)load.
+    using PageSource = std::function<TPageList()>;
+
+    TPreviewWindow(PageSource pages, const TUser *user, QWidget *parent = nullptr);
+    ~TPreviewWindow() override;
+
+    // Exports and plays, opening on the page with this page number (-1: the home page).
+    // False with the reason shown in the window when the export failed.
+    bool play(int pageIndex);
+    void reload();
+    void setPortrait(bool portrait);
+    bool isPortrait() const { return m_portrait; }
+
+    // The export folder of the latest (re)load.
+    QString exportFolder() const;
+    // The player has read the showcase and shows a page.
+    bool isPlayerReady() const { return m_ready; }
+    int shownPage() const { return m_shownPage; }
+    QString failure() const { return m_failure; }
+    QWebEngineView *view() const { return m_view; }
+
+signals:
+    // The player reported its first page shown after a (re)load.
+    void playerReady(int pageIndex);
+    // Loading failed; the text says why.
+    void playerFailed(const QString &reason);
+
+private:
+    void applyScreenSize();
+    void pollReady();
+    void fail(const QString &reason);
+
+    PageSource m_pages;
+    const TUser *m_user;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QWebEngineView *m_view;
+    QFrame *m_phone;
+    QAction *actPortrait;
+    QAction *actLandscape;
+    QAction *actReload;
+    QTimer *m_readyPoll;
+    int m_requestedPage = -1;
+    int m_pollsLeft = 0;
+    int m_shownPage = -1;
+    bool m_portrait = false;
+    bool m_ready = false;
+    QString m_failure;
+};
