@@ -429,23 +429,20 @@ QWidget *TfrmPublish::createCreateAndSignPage()
     adsLayout->addWidget(edtAdmobPublish, 1, 2);
     adsLayout->setColumnStretch(2, 1);
 
-    // The tip panels float over the page, beside their hint image.
-    const QFrame *tips[] = {
-        createTipPanel("pnlAppNameTip", "memAppNameTip",
-                       {QStringLiteral("Application name "), QStringLiteral("shown in android "),
-                        QStringLiteral("system.")},
-                       page),
-        createTipPanel("pnlPackagePrefixTip", "memPackagePrefixTip",
-                       {QStringLiteral("Package prefix and "), QStringLiteral("package name is the "),
-                        QStringLiteral("unique id of android"), QStringLiteral("application.")},
-                       page),
-        createTipPanel("pnlPackageNameTip", "memPackageNameTip",
-                       {QStringLiteral("We create a new random "), QStringLiteral("package name when "),
-                        QStringLiteral("creating a new "), QStringLiteral("application, when you "),
-                        QStringLiteral("save or export "), QStringLiteral("application, we save "),
-                        QStringLiteral("package name for it")},
-                       page)};
-    Q_UNUSED(tips)
+    // The tip panels float over the page, below their hint image.
+    createTipPanel("pnlAppNameTip", "memAppNameTip",
+                   {QStringLiteral("Application name "), QStringLiteral("shown in android "), QStringLiteral("system.")},
+                   page);
+    createTipPanel("pnlPackagePrefixTip", "memPackagePrefixTip",
+                   {QStringLiteral("Package prefix and "), QStringLiteral("package name is the "),
+                    QStringLiteral("unique id of android"), QStringLiteral("application.")},
+                   page);
+    createTipPanel("pnlPackageNameTip", "memPackageNameTip",
+                   {QStringLiteral("We create a new random "), QStringLiteral("package name when "),
+                    QStringLiteral("creating a new "), QStringLiteral("application, when you "),
+                    QStringLiteral("save or export "), QStringLiteral("application, we save "),
+                    QStringLiteral("package name for it")},
+                   page);
     const char *const hintNames[] = {"imgAppNameHint", "imgPackagePrefixHint", "imgPackageNameHint"};
     for (const char *hintName : hintNames) {
         QLabel *hint = namedLabel(hintName, QString(), form);

@@ -1,4 +1,5 @@
 #include "app/app_utils.h"
+#include "common/ui_answers.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
@@ -8,6 +9,7 @@
 #include "document/item_info.h"
 #include "document/item_info_list.h"
 #include "document/project_file.h"
+#include "editor/main_window.h"
 #include "publish/showcase_publish.h"
 #include "tools/find_jre.h"
 #include "tools/key_tool.h"
@@ -31,35 +33,6 @@
 #include <memory>
 
 namespace {
-
-// Answers message boxes and file dialogs from queues and records what was asked and opened.
-struct Answers
-{
-    QList<QMessageBox::StandardButton> boxes;
-    QStringList boxTexts;
-    QList<QMessageBox::Icon> boxIcons;
-    QList<QStringList> files;
-    QList<TFileDialogRequest> requests;
-    QStringList opened;
-
-    Answers()
-    {
-        uiHooks().messageBox = [this](QWidget *, QMessageBox::Icon icon, const QString &text,
-                                      QMessageBox::StandardButtons buttons) {
-            boxTexts.append(text);
-            boxIcons.append(icon);
-            if (!boxes.isEmpty())
-                return boxes.takeFirst();
-            return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
-        };
-        uiHooks().fileDialog = [this](QWidget *, const TFileDialogRequest &request) {
-            requests.append(request);
-            return files.isEmpty() ? QStringList() : files.takeFirst();
-        };
-        uiHooks().openDocument = [this](const QString &document) { opened.append(document); };
-    }
-    ~Answers() { uiHooks() = TUiHooks(); }
-};
 
 QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
 {
@@ -217,6 +190,7 @@ private slots:
     void failedBuildStaysUsable();
     void buildWithNewKeyStore();
     void buildWithKeyChosenOnPage1();
+    void projectIsNeverTheDestination();
 
 private:
     // A wizard on page 3, reached with the guessed store, with valid entries; shared by the
@@ -980,6 +954,66 @@ void TestPublishWizard::buildWithKeyChosenOnPage1()
     wizard.click("btnOK");
     QVERIFY(!wizard.window->isVisible());
     QCOMPARE(wizard.window->result(), int(QDialog::Accepted));
+}
+
+void TestPublishWizard::projectIsNeverTheDestination()
+{
+    Answers answers;
+    TUser user(m_dir.filePath(QStringLiteral("MainConfig")));
+    TfrmMain main(&user);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QString project = m_dir.filePath(QStringLiteral("harbor/Harbor.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(project).absolutePath()));
+    QVERIFY(main.loadProjectIntoWindow(demoProjectFile()));
+    QVERIFY(main.saveProjectTo(project));
+    QVERIFY(main.loadProjectIntoWindow(project));
+    QCOMPARE(main.projectPath(), project);
+    const QByteArray saved = fileBytes(project);
+    QVERIFY(!saved.isEmpty());
+
+    // The wizard the main window opens, driven once it is up; Cancel at the end. (whenModal
+    // cannot serve: its guard closes the window while the key tool's wait runs events.)
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        TfrmPublish *wizard = nullptr;
+        for (int i = 0; i < 500 && !wizard; ++i) {
+            wizard = qobject_cast<TfrmPublish *>(QApplication::activeModalWidget());
+            if (!wizard)
+                QTest::qWait(10);
+        }
+        if (!wizard || !QTest::qWaitForWindowExposed(wizard)) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            QFAIL("the publish wizard did not open");
+        }
+        auto field = [wizard](const char *name) { return wizard->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        auto click = [wizard](const char *name) {
+            QWidget *button = wizard->findChild<QWidget *>(QString::fromLatin1(name));
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                              qobject_cast<QRadioButton *>(button) ? QPoint(6, button->height() / 2)
+                                                                   : button->rect().center());
+        };
+        click("rbUseExistsStore");
+        field("edtLocation")->setText(m_guessStore);
+        field("edtPassword")->setText(QStringLiteral("secret1"));
+        click("btnNext");
+        field("edtDestPath")->setText(project);
+        answers.boxes = {QMessageBox::Yes};
+        click("btnNext");
+        driven = wizard->findChild<QStackedWidget *>(QStringLiteral("nbPublish"))->currentIndex()
+                 == TfrmPublish::pgCreateAndSign;
+        click("btnCancel");
+        // After a build that went through, only Finish closes it.
+        if (wizard->isVisible())
+            wizard->done(QDialog::Accepted);
+    });
+    main.actBuildToApk->trigger();
+    QVERIFY(driven);
+    QCOMPARE(answers.boxTexts.size(), 2);
+    QCOMPARE(answers.boxTexts.at(0), formatMessage(45, {project}));
+    QVERIFY2(answers.boxTexts.at(1).contains(QLatin1String("the build reads that file")), qPrintable(answers.boxTexts.at(1)));
+    QCOMPARE(fileBytes(project), saved);
 }
 
 QTEST_MAIN(TestPublishWizard)

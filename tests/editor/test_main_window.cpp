@@ -1,4 +1,5 @@
 #include "app/app_utils.h"
+#include "common/ui_answers.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
@@ -26,41 +27,11 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "common/when_modal.h"
 
 namespace {
 
 const char *const kAddTools[] = {"btnAddLine",  "btnAddBox",       "btnAddEllipse", "btnAddLink",   "btnAddText",
                                  "btnAddImage", "btnAddImageList", "btnAddToolbar", "btnAddButton"};
-
-// Answers message boxes and file dialogs from queues and records what was asked.
-struct Answers
-{
-    QList<QMessageBox::StandardButton> boxes;
-    QList<QStringList> files;
-    QStringList boxTexts;
-    QList<QMessageBox::Icon> boxIcons;
-    QList<TFileDialogRequest> requests;
-    QStringList opened;
-
-    Answers()
-    {
-        uiHooks().messageBox = [this](QWidget *, QMessageBox::Icon icon, const QString &text,
-                                      QMessageBox::StandardButtons buttons) {
-            boxTexts.append(text);
-            boxIcons.append(icon);
-            if (!boxes.isEmpty())
-                return boxes.takeFirst();
-            return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
-        };
-        uiHooks().fileDialog = [this](QWidget *, const TFileDialogRequest &request) {
-            requests.append(request);
-            return files.isEmpty() ? QStringList() : files.takeFirst();
-        };
-        uiHooks().openDocument = [this](const QString &document) { opened.append(document); };
-    }
-    ~Answers() { uiHooks() = TUiHooks(); }
-};
 
 // A main window on a settings object of its own, shown.
 struct Editor
