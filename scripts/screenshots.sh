@@ -6,6 +6,7 @@
 #   pages.png          a new showcase with three empty pages
 #   demo.png           the demo project opened through Open (Ctrl+O)
 #   settings.png       the settings dialog (File > Config)
+#   preview.png        the demo's home page played in the preview window (F5)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
 # Usage: scripts/screenshots.sh OUTDIR [PROGRAM]   (PROGRAM defaults to build/app/quillmere)
@@ -65,8 +66,12 @@ done
 DISPLAY=:$(cat "$scratch/display")
 export DISPLAY
 
+# The preview's Chromium: no GPU on a virtual display, and no sandbox when run as root.
+webengine_flags="--disable-gpu"
+[ "$(id -u)" -ne 0 ] || webengine_flags="$webengine_flags --no-sandbox"
+
 # A person's session: its own home, documents, runtime and temporary folders.
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS="$webengine_flags" \
     HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
     XDG_DOCUMENTS_DIR="$scratch/home/Documents" XDG_RUNTIME_DIR="$scratch/run" TMPDIR="$scratch/tmp" \
     QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
@@ -130,7 +135,26 @@ dialog=$(window '^Config$')
 shot "$dialog" settings.png
 keys "$dialog" Escape
 
-for name in start new-showcase pages demo settings; do
+# The preview opens on the selected page: the first one, the demo's home page.
+xdotool mousemove --window "$main" 80 300 click 1
+keys "$main" Home F5
+preview=$(window '^Preview - ')
+# The player reads the showcase and its pictures after the window appears; the program
+# logs the page it shows.
+tries=0
+until grep -q '^Preview shows page' "$scratch/program.log"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 600 ]; then
+        echo "the preview did not show a page; program output:" >&2
+        cat "$scratch/program.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+shot "$preview" preview.png
+keys "$preview" ctrl+w
+
+for name in start new-showcase pages demo settings preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDebug>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -68,6 +69,12 @@ protected:
         return false;
     }
     QWebEnginePage *createWindow(WebWindowType) override { return new TOutsideLinkPage(profile(), this); }
+    // The player's own reports (a showcase it cannot read) reach the program's log.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int line,
+                                  const QString &source) override
+    {
+        qInfo().noquote() << "Player:" << message << QStringLiteral("(%1:%2)").arg(source).arg(line);
+    }
 };
 
 } // namespace
@@ -131,6 +138,11 @@ TPreviewWindow::TPreviewWindow(PageSource pages, const TUser *user, QWidget *par
     m_readyPoll = new QTimer(this);
     m_readyPoll->setInterval(kPollIntervalMs);
     connect(m_readyPoll, &QTimer::timeout, this, &TPreviewWindow::pollReady);
+    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    fail(QStringLiteral("The player could not be loaded: its renderer stopped."));
+            });
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok) {
             fail(QStringLiteral("The player could not be loaded."));
@@ -189,10 +201,11 @@ bool TPreviewWindow::play(int pageIndex)
     m_failure.clear();
     m_requestedPage = pageIndex;
     // A fresh folder per load: the view never reads a half-rewritten export.
+    QDir().mkpath(buildTempFolder());
     auto folder = std::make_unique<QTemporaryDir>(buildTempFolder() + QStringLiteral("Preview-XXXXXX"));
     QString startPage;
     try {
-        if (!QDir().mkpath(buildTempFolder()) || !folder->isValid())
+        if (!folder->isValid())
             throw TError(QStringLiteral("No temporary folder for the preview in %1.").arg(buildTempFolder()));
         const TPageList pages = m_pages();
         startPage = exportPreview(pages, *m_user, folder->path());
@@ -241,6 +254,7 @@ void TPreviewWindow::pollReady()
         }
         m_ready = true;
         m_shownPage = answer.mid(5).toInt();
+        qInfo().noquote() << "Preview shows page" << m_shownPage;
         emit playerReady(m_shownPage);
     });
 }
