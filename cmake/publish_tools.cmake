@@ -1,5 +1,5 @@
 # Build-time pieces of the package builder: the built-in test key store, made by our own
-# key store tool from the values of Resources/test_key.ini, and Debian's apksigner in Tools/.
+# key store tool from the values of Resources/test_key.ini.
 set(test_key_ini ${CMAKE_SOURCE_DIR}/data/Resources/test_key.ini)
 file(STRINGS ${test_key_ini} test_key_lines REGEX "^[A-Za-z]+=")
 foreach(line ${test_key_lines})
@@ -27,12 +27,3 @@ add_custom_command(OUTPUT ${test_key_store}
     VERBATIM)
 add_custom_target(test_key_store ALL DEPENDS ${test_key_store})
 
-find_program(QM_APKSIGNER_PROGRAM apksigner)
-if(NOT QM_APKSIGNER_PROGRAM)
-    message(FATAL_ERROR "Cannot find 'apksigner': install Debian's 'apksigner' package (scripts/setup-debian.sh does).")
-endif()
-add_custom_target(stage_apksigner ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_APP_DIR}/Tools
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${QM_APP_DIR}/Tools/apksigner
-    COMMAND ${CMAKE_COMMAND} -E create_symlink ${QM_APKSIGNER_PROGRAM} ${QM_APP_DIR}/Tools/apksigner
-    COMMENT "Linking apksigner into Tools/")

@@ -5,6 +5,9 @@
 #   new-showcase.png   the name question of New showcase
 #   pages.png          a new showcase with three empty pages
 #   demo.png           the demo project opened through Open (Ctrl+O)
+#   canvas-page-N.png  each of the demo's five pages on the canvas at 100 % (a 1920 x 1200
+#                      window, so a 1280 x 720 page shows whole), to compare with the
+#                      player's picture of the same page
 #   settings.png       the settings dialog (File > Config)
 #   preview.png        the demo's home page played in the preview window (F5)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
@@ -34,7 +37,9 @@ fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-shots.XXXXXX")
+# Under /tmp, not a deep TMPDIR: the preview's Chromium puts sockets under the program's
+# TMPDIR, and socket paths have a length limit.
+scratch=$(mktemp -d /tmp/quillmere-shots.XXXXXX)
 xvfb_pid=
 app_pid=
 finish() {
@@ -51,7 +56,7 @@ trap 'exit 1' INT TERM
 
 mkdir -p "$scratch/home/Documents" "$scratch/tmp" "$scratch/run"
 chmod 700 "$scratch/run"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 tries=0
 while [ ! -s "$scratch/display" ]; do
@@ -130,6 +135,18 @@ for attempt in 1 2 3; do
 done
 shot "$main" demo.png
 
+# Each demo page on the canvas at 100 %: the first thumbnail, then the next ones by keyboard.
+xdotool windowsize "$main" 1920 1200
+sleep 0.5
+xdotool mousemove --window "$main" 90 220 click 1
+keys "$main" Home
+for n in 1 2 3 4 5; do
+    shot "$main" "canvas-page-$n.png"
+    keys "$main" Down
+done
+xdotool windowsize "$main" 1280 800
+sleep 0.5
+
 keys "$main" alt+f c
 dialog=$(window '^Config$')
 shot "$dialog" settings.png
@@ -152,9 +169,9 @@ until grep -q '^Preview shows page' "$scratch/program.log"; do
     sleep 0.1
 done
 shot "$preview" preview.png
-keys "$preview" ctrl+w
 
-for name in start new-showcase pages demo settings preview; do
+for name in start new-showcase pages demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 \
+    settings preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

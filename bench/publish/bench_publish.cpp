@@ -12,6 +12,7 @@
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"
 #include "tools/find_jre.h"
+#include "generated_showcase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -98,21 +97,6 @@ void buildAndTime(const char *title, const TPageList &pages, TUser &user, const 
                 folderBytes(templateFonts) / 1e6);
 }
 
-// Noise compresses badly, so a 300 x 300 JPEG of it weighs about 200 KB.
-QString makePicture(const QString &folder, int n)
-{
-    QImage image(300, 300, QImage::Format_RGB32);
-    auto *random = QRandomGenerator::global();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = random->generate() | 0xFF000000u;
-    }
-    const QString path = folder + QStringLiteral("/picture%1.jpg").arg(n);
-    image.save(path, "JPEG", 90);
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,29 +119,9 @@ int main(int argc, char **argv)
     }
 
     {
-        QStringList pictures;
-        qint64 bytes = 0;
-        for (int i = 0; i < 100; ++i) {
-            pictures.append(makePicture(out.path(), i));
-            bytes += QFileInfo(pictures.last()).size();
-        }
         TUser user(out.filePath(QStringLiteral("generated-settings")));
-        TPageList pages;
-        for (int p = 0; p < 50; ++p) {
-            auto page = std::make_unique<TImageInfo>(p);
-            page->SetbackgroundType(bt_Image);
-            page->SetbackgroundFile(pictures.at(p * 2));
-            auto image = createItemInfo(it_Image);
-            itemCast<TImageItemInfo>(image.get())->Setimage(pictures.at(p * 2 + 1));
-            page->itemInfoList().Add(std::move(image));
-            auto list = createItemInfo(it_ImageList);
-            for (int j = 0; j < 4; ++j)
-                itemCast<TImageListItemInfo>(list.get())->add(pictures.at((p * 2 + j) % 100));
-            page->itemInfoList().Add(std::move(list));
-            auto text = createItemInfo(it_Text);
-            page->itemInfoList().Add(std::move(text));
-            pages.push_back(std::move(page));
-        }
+        qint64 bytes = 0;
+        const TPageList pages = generatedShowcase(50, out.path(), &bytes);
         char title[96];
         std::snprintf(title, sizeof title, "Generated showcase: 50 pages, 100 pictures, %.1f MB", bytes / 1e6);
         buildAndTime(title, pages, user, out.filePath(QStringLiteral("generated.apk")));

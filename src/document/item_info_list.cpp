@@ -35,23 +35,55 @@ TItemInfo *TItemInfoList::AddToList(std::unique_ptr<TItemInfo> info)
 
 void TItemInfoList::Delete(qint32 hobj)
 {
-    for (size_t position = 0; position < FitemList.size(); ++position) {
-        if (FitemList[position]->objectId() != hobj)
+    Take(indexOfId(hobj));
+}
+
+std::unique_ptr<TItemInfo> TItemInfoList::Take(int index)
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    const size_t position = size_t(index);
+    const bool wasImage = FitemList[position]->itemType() == it_Image;
+    std::unique_ptr<TItemInfo> taken = std::move(FitemList[position]);
+    FitemList.erase(FitemList.begin() + qsizetype(position));
+    // The player reads associate as a position: lists after the gap move with it.
+    for (const auto &item : FitemList) {
+        auto *list = itemCast<TImageListItemInfo>(item.get());
+        if (!list)
             continue;
-        const bool wasImage = FitemList[position]->itemType() == it_Image;
-        FitemList.erase(FitemList.begin() + qsizetype(position));
-        // The player reads associate as a position: lists after the gap move with it.
-        for (const auto &item : FitemList) {
-            auto *list = itemCast<TImageListItemInfo>(item.get());
-            if (!list)
-                continue;
-            if (wasImage && list->associate() == qint32(position))
-                list->Setassociate(-1);
-            else if (list->associate() > qint32(position))
-                list->Setassociate(list->associate() - 1);
-        }
-        return;
+        if (wasImage && list->associate() == qint32(position))
+            list->Setassociate(-1);
+        else if (list->associate() > qint32(position))
+            list->Setassociate(list->associate() - 1);
     }
+    return taken;
+}
+
+TItemInfo *TItemInfoList::Insert(int index, std::unique_ptr<TItemInfo> info)
+{
+    if (!info)
+        return nullptr;
+    index = qBound(0, index, Count());
+    FitemList.insert(FitemList.begin() + index, std::move(info));
+    return FitemList[size_t(index)].get();
+}
+
+int TItemInfoList::indexOf(const TItemInfo *info) const
+{
+    for (size_t position = 0; position < FitemList.size(); ++position) {
+        if (FitemList[position].get() == info)
+            return int(position);
+    }
+    return -1;
+}
+
+int TItemInfoList::indexOfId(qint32 id) const
+{
+    for (size_t position = 0; position < FitemList.size(); ++position) {
+        if (FitemList[position]->objectId() == id)
+            return int(position);
+    }
+    return -1;
 }
 
 void TItemInfoList::Replace(int index, std::unique_ptr<TItemInfo> info)

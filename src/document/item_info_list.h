@@ -24,6 +24,15 @@ public:
     TItemInfo *AddToList(std::unique_ptr<TItemInfo> info);
     // Removes and releases the first item with that objectId; nothing when there is none.
     void Delete(qint32 hobj);
+    // Removes the item at index and hands it to the caller; image lists' associate numbers
+    // follow as for Delete. Null when index is out of range.
+    std::unique_ptr<TItemInfo> Take(int index);
+    // Puts info at index (clamped to 0..Count()) unchanged; no associate number changes (undo
+    // puts them back itself). Returns the item.
+    TItemInfo *Insert(int index, std::unique_ptr<TItemInfo> info);
+    // The position of the item, or -1.
+    int indexOf(const TItemInfo *info) const;
+    int indexOfId(qint32 id) const;
     // Releases the item at index and puts info there; out of range, info is released instead.
     void Replace(int index, std::unique_ptr<TItemInfo> info);
     // Empties the list and hands the items, in order, to the caller.

@@ -16,7 +16,7 @@
 #include "item_tool_column.h"
 #include "main_tool_bar.h"
 #include "page_canvas.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 #include "position_bar.h"
@@ -41,6 +41,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -60,8 +61,14 @@ TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(u
     setObjectName(QStringLiteral("frmMain"));
     setProperty("languageUnit", QStringLiteral("uMain"));
     m_pages = new TPageListModel(user, this);
-    // Edits become undoable commands on this stack; until then it stays clean and empty.
+    // Every edit is a command on this stack; the modified flag follows its clean state.
     m_undoStack = new QUndoStack(this);
+    tmrMoveResized = new QTimer(this);
+    tmrMoveResized->setObjectName(QStringLiteral("tmrMoveResized"));
+    tmrMoveResized->setInterval(100);
+    tmrGetZoom = new QTimer(this);
+    tmrGetZoom->setObjectName(QStringLiteral("tmrGetZoom"));
+    tmrGetZoom->setInterval(100);
 
     createActions();
     createRegions();
@@ -147,6 +154,7 @@ void TfrmMain::createActions()
     actAbout = make("actAbout", QStringLiteral("About"), none, {}, &TfrmMain::actAboutExecute);
     actExit = make("actExit", QStringLiteral("Exit"), none, {}, &TfrmMain::actExitExecute);
     actSave->setEnabled(false);
+    connect(m_undoStack, &QUndoStack::cleanChanged, actSave, [this](bool clean) { actSave->setEnabled(!clean); });
 
     actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     actAddEmptyPage->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
@@ -279,7 +287,8 @@ void TfrmMain::createRegions()
     connect(pnlPageSetting->edtPageName(), &QLineEdit::textEdited, this, &TfrmMain::edtPageNameKeyUp);
     connect(pnlPosition, &TPositionBar::btnZoomInClick, this, &TfrmMain::btnZoomInClick);
     connect(pnlPosition, &TPositionBar::btnZoomOutClick, this, &TfrmMain::btnZoomOutClick);
-    connect(ievPreview, &TPageCanvas::zoomChanged, pnlPosition, &TPositionBar::showZoom);
+    connect(pnlPageSetting->edtPageName(), &QLineEdit::editingFinished, this, [this] { ++m_renameBurst; });
+    connectCanvas();
 }
 
 void TfrmMain::createMenus()
@@ -390,6 +399,8 @@ void TfrmMain::FormShow()
     pnlPageSetting->showPageSize(m_user->pageWidth(), m_user->pageHeight());
     miTool->menuAction()->setVisible(true);
     updateUIState();
+    // The zoom label is written once after start-up, as after every zoom change.
+    tmrGetZoom->start();
 }
 
 void TfrmMain::startShowcaseSettings()
@@ -437,9 +448,13 @@ void TfrmMain::updateUIState()
 
 void TfrmMain::updatePropertyPage()
 {
-    // The canvas has no item objects to select yet, so no item is selected.
-    actDeleteItem->setEnabled(false);
-    pnlEdit->showPage(TPropertyPanel::pgNone);
+    const QList<int> selection = ievPreview->selectedObjects();
+    actDeleteItem->setEnabled(!selection.isEmpty());
+    const TItemInfo *item = selection.isEmpty() ? nullptr : selectedPageItem(selection.first());
+    if (item)
+        showItemProperties(item);
+    else
+        pnlEdit->showPage(TPropertyPanel::pgNone);
 }
 
 void TfrmMain::hidePopupPanels()
@@ -467,7 +482,10 @@ bool TfrmMain::isModified() const
 
 void TfrmMain::setModified(bool modified)
 {
-    actSave->setEnabled(modified);
+    if (modified)
+        m_undoStack->resetClean();
+    else
+        m_undoStack->setClean();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -539,126 +557,6 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::showSelectedPage()
-{
-    const int row = pnlImages->selectedRow();
-    ievPreview->showPage(m_pages->page(row), m_user->pageWidth(), m_user->pageHeight());
-    pnlPageSetting->edtPageName()->setText(row >= 0 ? m_pages->page(row)->pageName() : QString());
-}
-
-void TfrmMain::iemFilesImageSelect()
-{
-    const int row = pnlImages->selectedRow();
-    if (row < 0) {
-        updateUIState();
-        return;
-    }
-    if (row == FoldSelectImage) {
-        updateUIState();
-        return;
-    }
-    FoldSelectImage = row;
-    showSelectedPage();
-    pnlEdit->showPage(TPropertyPanel::pgNone);
-    updateUIState();
-}
-
-void TfrmMain::edtPageNameKeyUp()
-{
-    const int row = pnlImages->selectedRow();
-    TImageInfo *page = m_pages->page(row);
-    if (!page)
-        return;
-    const QString current = page->pageName();
-    const QString typed = pnlPageSetting->edtPageName()->text();
-    if (m_pages->pageNameTaken(typed, current)) {
-        showMessageBox(this, QMessageBox::Information, message(122));
-        pnlPageSetting->edtPageName()->setText(current);
-        return;
-    }
-    m_pages->renamePage(row, typed);
-    // Marked modified, so a rename alone is not lost on closing.
-    setModified(true);
-}
-
-void TfrmMain::pmPagesPopup(const QPoint &globalPos)
-{
-    updateUIState();
-    pmPages->popup(globalPos);
-}
-
-void TfrmMain::pmPreviewPopup(const QPoint &globalPos)
-{
-    // Create linked page needs a selected, unlinked image or link object on the canvas.
-    actAddLinkedPage->setEnabled(false);
-    pmPreview->popup(globalPos);
-}
-
-void TfrmMain::actAddEmptyPageExecute()
-{
-    hidePopupPanels();
-    const int row = m_pages->createPage();
-    FoldSelectImage = row;
-    pnlImages->selectRow(row);
-    showSelectedPage();
-    updateUIState();
-    setModified(true);
-}
-
-void TfrmMain::actDeletePageExecute()
-{
-    const int row = pnlImages->selectedRow();
-    TImageInfo *page = m_pages->page(row);
-    if (!page)
-        return;
-    if (showMessageBox(this, QMessageBox::Question, formatMessage(121, {page->pageName()}),
-                       QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    m_pages->removePage(row);
-    if (m_pages->count() > 0) {
-        FoldSelectImage = -1;
-        pnlImages->selectRow(qMin(row, m_pages->count() - 1));
-        iemFilesImageSelect();
-    } else {
-        FoldSelectImage = -1;
-        ievPreview->clearPage();
-        pnlPageSetting->edtPageName()->clear();
-    }
-    updateUIState();
-    setModified(true);
-}
-
-void TfrmMain::actClearPagesExecute()
-{
-    if (m_pages->count() == 0)
-        return;
-    if (showMessageBox(this, QMessageBox::Question, message(99), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    m_pages->clear();
-    ievPreview->clearPage();
-    pnlPageSetting->edtPageName()->clear();
-    FoldSelectImage = -1;
-    updateUIState();
-}
-
-void TfrmMain::actSetAsHomePageExecute()
-{
-    if (TImageInfo *page = m_pages->page(pnlImages->selectedRow()))
-        m_pages->setHomePage(page->pageIndex());
-}
-
-void TfrmMain::actAddLinkedPageExecute()
-{
-    // Needs a selected canvas object; the canvas offers none until it holds item objects.
-}
-
-void TfrmMain::actDeleteItemExecute()
-{
-    // Needs a selected canvas object; the canvas offers none until it holds item objects.
-}
-
 void TfrmMain::actConfigExecute()
 {
     hidePopupPanels();
@@ -707,14 +605,4 @@ void TfrmMain::actPreviewExecute()
     hidePopupPanels();
     const TImageInfo *page = m_pages->page(pnlImages->selectedRow());
     m_preview = showPreview(m_preview, this, [this] { return copyPages(); }, m_user, page ? page->pageIndex() : -1);
-}
-
-void TfrmMain::btnZoomInClick()
-{
-    ievPreview->setZoom(ievPreview->zoom() + 20);
-}
-
-void TfrmMain::btnZoomOutClick()
-{
-    ievPreview->setZoom(qMax(0.0, ievPreview->zoom() - 20));
 }

@@ -9,9 +9,11 @@
 #include "dialogs/input_string.h"
 #include "dialogs/ui_hooks.h"
 #include "document/project_file.h"
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
+
+#include <QUndoStack>
 
 #include <QAction>
 #include <QDir>
@@ -40,7 +42,11 @@ void TfrmMain::actNewExecute()
     const QString name = InputString(message(128), QString(), stString, false, this);
     if (name.isEmpty())
         return;
+    // A new showcase starts a new history; unsaved changes stay offered for saving.
+    const bool modified = isModified();
     actClearPagesExecute();
+    m_undoStack->clear();
+    setModified(modified);
     m_user->SetApplicationName(name);
     startShowcaseSettings();
     fProjectPath.clear();
@@ -75,7 +81,6 @@ void TfrmMain::actOpenExecute()
         loadProjectIntoWindow(chosen.first());
     }
     setModified(false);
-    showSelectedPage();
     updateUIState();
 }
 
@@ -84,7 +89,6 @@ void TfrmMain::lblDemoClick()
     pnlImages->pnlOpenDemo()->hide();
     loadProjectIntoWindow(demoProjectFile());
     setModified(false);
-    showSelectedPage();
     updateUIState();
 }
 
@@ -92,12 +96,14 @@ bool TfrmMain::loadProjectIntoWindow(const QString &path)
 {
     TPageList pages;
     QString reason;
+    // Commands name pages of the showcase they were made in: a loaded one starts afresh.
+    m_undoStack->clear();
     const bool loaded = loadProject(path, pages, *m_user, &reason);
     // A failed load keeps what was read before the failure, as the list would have shown it.
     m_pages->setPages(std::move(pages));
     pnlPageSetting->showPageSize(m_user->pageWidth(), m_user->pageHeight());
-    FoldSelectImage = m_pages->count() - 1;
-    pnlImages->selectRow(FoldSelectImage);
+    pnlImages->selectRow(m_pages->count() - 1);
+    showSelectedPage();
     if (loaded) {
         fProjectPath = path;
         setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));

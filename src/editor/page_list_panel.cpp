@@ -1,6 +1,6 @@
 #include "page_list_panel.h"
 
-#include "page_list_model.h"
+#include "document/page_list_model.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

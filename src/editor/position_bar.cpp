@@ -59,5 +59,11 @@ TPositionBar::TPositionBar(QWidget *parent) : QWidget(parent)
 
 void TPositionBar::showZoom(double percent)
 {
-    m_lblZoom->setText(QString::number(percent, 'g', 15) + u'%');
+    // A plain decimal number with as many digits as needed: 100%, 37.5%, never 1e+06%.
+    QString number = QString::number(percent, 'f', 6);
+    while (number.endsWith(u'0'))
+        number.chop(1);
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    m_lblZoom->setText(number + u'%');
 }

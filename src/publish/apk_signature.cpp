@@ -3,49 +3,99 @@
 #include "app/error.h"
 #include "app/paths.h"
 #include "tools/command_runner.h"
+#include "tools/find_jre.h"
+#include "tools/tool_command.h"
 
-#include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 
 namespace {
 
-const QString kStorePasswordVariable = QStringLiteral("QM_APKSIGNER_STORE_PASS");
-const QString kKeyPasswordVariable = QStringLiteral("QM_APKSIGNER_KEY_PASS");
+// The whole-file signing needs little memory: apksig streams the package in chunks.
+const QStringList kJavaOptions = {QStringLiteral("-Xmx256m"), QStringLiteral("-XX:+UseSerialGC")};
 
 } // namespace
 
-QString apkSignerProgram()
+TApkSignatureServer::TApkSignatureServer(const QString &storeFile, const QString &storePassword,
+                                         const QString &alias, const QString &keyPassword)
+    : m_process(std::make_unique<QProcess>())
 {
-    const QString shipped = toolsFolder() + QStringLiteral("apksigner");
-    if (QFileInfo(shipped).isExecutable())
-        return shipped;
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("apksigner"));
-    return found.isEmpty() ? QStringLiteral("apksigner") : found;
+    TToolCommand command;
+    command.quoted(javaProgram());
+    for (const QString &option : kJavaOptions)
+        command.bare(option);
+    command.bare(QStringLiteral("-jar")).bare(QStringLiteral("ApkSign.jar"))
+        .bare(QStringLiteral("-keystore")).quoted(storeFile)
+        .secretOption(QStringLiteral("-storepass"), storePassword)
+        .secretOption(QStringLiteral("-keypass"), keyPassword)
+        .bare(QStringLiteral("-alias")).quoted(alias);
+    m_process->setProcessEnvironment(command.environment());
+    m_process->setProgram(command.program());
+    m_process->setArguments(command.arguments());
+    m_process->setWorkingDirectory(toolsFolder());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start();
+}
+
+TApkSignatureServer::~TApkSignatureServer()
+{
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->closeWriteChannel();
+    if (!m_process->waitForFinished(2000))
+        m_process->kill();
+    m_process->waitForFinished(1000);
+}
+
+QString TApkSignatureServer::readLine()
+{
+    const bool useEventLoop = QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    while (!m_process->canReadLine()) {
+        if (m_process->state() == QProcess::NotRunning) {
+            m_output += QString::fromLocal8Bit(m_process->readAll());
+            return {};
+        }
+        if (useEventLoop) {
+            QEventLoop loop;
+            QObject::connect(m_process.get(), &QProcess::readyRead, &loop, &QEventLoop::quit);
+            QObject::connect(m_process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            m_process->waitForReadyRead(-1);
+        }
+    }
+    const QString line = decodeCommandOutput(m_process->readLine()).trimmed();
+    m_output += line + u'\n';
+    return line;
+}
+
+void TApkSignatureServer::sign(const QString &apk)
+{
+    if (!m_process->waitForStarted(-1))
+        throw TError(QStringLiteral("Cannot run \"%1\": %2").arg(m_process->program(), m_process->errorString()));
+    m_output.clear();
+    QString line;
+    while (!m_ready) {
+        line = readLine();
+        if (line.isEmpty() && m_process->state() == QProcess::NotRunning)
+            throw TError(m_output.trimmed().isEmpty() ? QStringLiteral("The v2/v3 signer ended without a word.")
+                                                      : m_output.trimmed());
+        m_ready = line == QLatin1String("ready");
+    }
+    m_output.clear();
+    m_process->write((QStringLiteral("sign ") + apk + u'\n').toUtf8());
+    // The answer is "signed" or a failure with its words; anything before it is kept.
+    for (line = readLine(); line != QLatin1String("signed"); line = readLine()) {
+        if (line.contains(QLatin1String("Exception")) || (line.isEmpty() && m_process->state() == QProcess::NotRunning))
+            throw TError(m_output.trimmed().isEmpty() ? QStringLiteral("The v2/v3 signer ended without a word.")
+                                                      : m_output.trimmed());
+    }
 }
 
 void addApkSignatureSchemes(const QString &apk, const QString &storeFile, const QString &storePassword,
                             const QString &alias, const QString &keyPassword)
 {
-    const QStringList arguments = {
-        QStringLiteral("sign"),
-        QStringLiteral("--ks"), storeFile,
-        QStringLiteral("--ks-key-alias"), alias,
-        QStringLiteral("--ks-pass"), QStringLiteral("env:") + kStorePasswordVariable,
-        QStringLiteral("--key-pass"), QStringLiteral("env:") + kKeyPasswordVariable,
-        // apksigner drops a JAR signature it did not make, so it renews it with the same key.
-        QStringLiteral("--v1-signing-enabled"), QStringLiteral("true"),
-        QStringLiteral("--v2-signing-enabled"), QStringLiteral("true"),
-        QStringLiteral("--v3-signing-enabled"), QStringLiteral("true"),
-        // v4 would leave a .idsig file beside every package.
-        QStringLiteral("--v4-signing-enabled"), QStringLiteral("false"),
-        apk,
-    };
-    QProcessEnvironment environment = childEnvironment();
-    environment.insert(kStorePasswordVariable, storePassword);
-    environment.insert(kKeyPasswordVariable, keyPassword);
-    int exitCode = -1;
-    const QString output = runCommand(apkSignerProgram(), arguments, toolsFolder(), &exitCode, &environment);
-    if (exitCode != 0)
-        throw TError(output.isEmpty() ? QStringLiteral("apksigner failed") : output);
+    TApkSignatureServer(storeFile, storePassword, alias, keyPassword).sign(apk);
 }

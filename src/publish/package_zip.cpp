@@ -90,8 +90,12 @@ void zipFolder(const QString &folder, const QString &packageFile)
             fail(entry);
         }
         const auto method = isStored(entry) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        // Fixed attributes too: the same content gives the same archive, whatever the modes
+        // of the files it was made from (pictures may be links to the user's own files).
         if (zip_set_file_compression(archive, zip_uint64_t(index), method, 0) < 0
-            || zip_file_set_mtime(archive, zip_uint64_t(index), entryTime, 0) < 0) {
+            || zip_file_set_mtime(archive, zip_uint64_t(index), entryTime, 0) < 0
+            || zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                zip_uint32_t(0100644) << 16) < 0) {
             fail(entry);
         }
     }

@@ -21,6 +21,8 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -139,6 +141,7 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     preflight();
     InitAppSource(appType);
     checkDestination();
+    startSignatureServer();
     try {
         const QString workFolder = prepareWorkFolder();
         manifestStep(FappResource->getRootPath(), workFolder, publishId);
@@ -154,10 +157,12 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
         reportMessage(message(111));
         signStep(package);
     } catch (...) {
+        fSignatureServer.reset();
         if (!fKeepWorkFolder)
             removeBuildFolders();
         throw;
     }
+    fSignatureServer.reset();
     removeBuildFolders();
     return fPublishInfo->destPath();
 }
@@ -221,9 +226,16 @@ void TPublish::signStep(const QString &package)
     signer.signApkFile(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
                        fPublishInfo->keyPassword(), package, finished);
     // Current Android needs the whole-file signature schemes on top of the JAR signature.
-    addApkSignatureSchemes(finished, fPublishInfo->storeFile(), fPublishInfo->storePassword(),
-                           fPublishInfo->keyName(), fPublishInfo->keyPassword());
+    if (!fSignatureServer)
+        startSignatureServer();
+    fSignatureServer->sign(finished);
     placePackage(finished, dest);
+}
+
+void TPublish::startSignatureServer()
+{
+    fSignatureServer = std::make_unique<TApkSignatureServer>(fPublishInfo->storeFile(), fPublishInfo->storePassword(),
+                                                             fPublishInfo->keyName(), fPublishInfo->keyPassword());
 }
 
 void TPublish::placePackage(const QString &finished, const QString &dest)
@@ -280,6 +292,12 @@ int TPublish::copyFile(const QString &source, const QString &dest)
     if (!QFileInfo::exists(source))
         throw TError(formatMessage(70, {source}));
     QFile::remove(dest);
+    // The work folder only reads its pictures, so a hard link serves as well as a copy and
+    // writes nothing; another file system (or a file we may not link) gets a copy.
+    if (::linkat(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(dest).constData(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return errno ? errno : EIO;

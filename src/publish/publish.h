@@ -5,6 +5,8 @@
 #include "publish/publish_info.h"
 
 #include <functional>
+
+class TApkSignatureServer;
 #include <memory>
 
 // Progress texts of a build, one per call.
@@ -38,6 +40,7 @@ public:
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
     QString zipStep(const QString &workFolder, const QString &destPath);
     void signStep(const QString &package);
+    void startSignatureServer();
     // Moves the finished package to the destination in one step (a copy across file systems).
     static void placePackage(const QString &finished, const QString &dest);
     // Refuses a destination that is a file the build reads.
@@ -67,4 +70,6 @@ protected:
     QString fWorkFolder;
     QString fBuildFolder;
     bool fKeepWorkFolder = false;
+    // Started when a build starts, so that it is ready when the package is.
+    std::unique_ptr<TApkSignatureServer> fSignatureServer;
 };

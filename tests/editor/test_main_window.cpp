@@ -7,7 +7,7 @@
 #include "dialogs/ui_hooks.h"
 #include "document/project_file.h"
 #include "editor/main_window.h"
-#include "editor/page_list_model.h"
+#include "document/page_list_model.h"
 
 #include <QAction>
 #include <QUndoStack>

@@ -515,3 +515,71 @@ test('texts have the editor\'s lines: every family, bold and italic, 8 to 48 pt'
     await context.close();
     assert.deepEqual(differences, []);
 });
+
+test('lines, boxes and ellipses look as the editor draws them, drawn backwards too', async () => {
+    // The page goes through the export's showcase.xml writer; the editor's picture of it
+    // comes from the page renderer the canvas paints with.
+    const out = path.join(work, 'shapes');
+    execFileSync(process.env.QM_EDITOR_SHAPES, [out], { encoding: 'utf8' });
+    const assets = path.join(out, 'assets');
+    fs.cpSync(path.join(templateDir, 'assets'), assets, { recursive: true });
+    fs.copyFileSync(path.join(out, 'showcase.xml'), path.join(assets, 'showcase.xml'));
+    const { context, page } = await openPlayer(640, 400,
+        pathToFileURL(path.join(assets, 'player', 'index.html')).href);
+    await ready(page);
+    const shot = await page.screenshot();
+    if (process.env.QM_SHAPES_OUT) {
+        fs.copyFileSync(path.join(out, 'editor.png'), path.join(process.env.QM_SHAPES_OUT, 'editor.png'));
+        fs.writeFileSync(path.join(process.env.QM_SHAPES_OUT, 'player.png'), shot);
+    }
+    const player = PNG.sync.read(shot);
+    await context.close();
+    const editor = PNG.sync.read(fs.readFileSync(path.join(out, 'editor.png')));
+    assert.deepEqual([player.width, player.height], [editor.width, editor.height]);
+
+    // Antialiased edges may differ by a shade between the two renderers, so a pixel counts as
+    // different only when no pixel of the editor's picture next to it (1 pixel around) has
+    // its colour; a shape in another place, of another size or with its border outside
+    // differs over whole rows and columns of pixels.
+    const close = (x, y, i) => {
+        for (let dy = -1; dy <= 1; ++dy) {
+            for (let dx = -1; dx <= 1; ++dx) {
+                const ex = x + dx, ey = y + dy;
+                if (ex < 0 || ey < 0 || ex >= editor.width || ey >= editor.height) {
+                    continue;
+                }
+                const j = (ey * editor.width + ex) * 4;
+                if (Math.max(Math.abs(editor.data[j] - player.data[i]), Math.abs(editor.data[j + 1] - player.data[i + 1]),
+                    Math.abs(editor.data[j + 2] - player.data[i + 2])) <= 64) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const different = [];
+    for (let y = 0; y < editor.height; ++y) {
+        for (let x = 0; x < editor.width; ++x) {
+            if (!close(x, y, (y * editor.width + x) * 4)) {
+                different.push(`${x},${y}`);
+            }
+        }
+    }
+    const at = (png, x, y) => Array.from(png.data.slice((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
+    const near = (actual, expected) => assert.ok(actual.every((v, i) => Math.abs(v - expected[i]) <= 40),
+        `${actual} is not ${expected}`);
+    // The ends of the line drawn leftwards: its start pixel (300, 40) and end pixel (50, 140).
+    near(at(player, 300, 40), [255, 0, 0]);
+    near(at(player, 50, 140), [255, 0, 0]);
+    // The line drawn upwards covers its start and end rows, 380 and 230.
+    assert.deepEqual(at(player, 330, 380), [0, 128, 0]);
+    assert.deepEqual(at(player, 330, 230), [0, 128, 0]);
+    // A 4-pixel border inside the box: its outermost and innermost border pixels, then fill.
+    assert.deepEqual(at(player, 360, 50), [0, 0, 0]);
+    assert.deepEqual(at(player, 363, 50), [0, 0, 0]);
+    assert.deepEqual(at(player, 364, 50), [255, 255, 0]);
+    assert.deepEqual(at(player, 359, 50), [255, 255, 255]);
+    // The border wider than half the box fills it.
+    assert.deepEqual(at(player, 590, 165), [128, 0, 128]);
+    assert.ok(different.length < 20, `${different.length} pixels differ: ${different.slice(0, 20).join(' ')}`);
+});

@@ -4,7 +4,7 @@
 #include "dialogs/ui_hooks.h"
 #include "document/image_info.h"
 #include "editor/main_window.h"
-#include "editor/page_list_model.h"
+#include "document/page_list_model.h"
 #include "preview/preview_window.h"
 
 #include <QAction>

@@ -500,7 +500,7 @@ void TestPublish::failedBuildLeavesNothing()
     // A failing step keeps the work folder on request, for diagnosis, with the template
     // files and the patched manifest.
     QTemporaryDir variant;
-    setApplicationFolder(makeAppVariant(variant, {{QStringLiteral("Tools/apksigner"), QByteArray("#!/bin/sh\nexit 1\n")}}));
+    setApplicationFolder(makeAppVariant(variant, {{QStringLiteral("Tools/ApkSign.jar"), QByteArray("not a jar")}}));
     const TPageList good = sharingShowcase();
     TShowcasePublish publisher(&good, m_user.get(), {});
     applySigningKey(publisher.publishInfo(), readTestKey());
@@ -528,7 +528,8 @@ void TestPublish::failedStepKeepsOldPackage_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QByteArray>("replacement");
-    QTest::newRow("last signing step fails") << "apksigner" << QByteArray("#!/bin/sh\necho 'signing failed' >&2\nexit 1\n");
+    QTest::newRow("last signing step fails") << "ApkSign.jar" << QByteArray("not a jar");
+    QTest::newRow("last signing step missing") << "ApkSign.jar" << QByteArray();
     QTest::newRow("manifest tool missing") << "Manifest.jar" << QByteArray();
     QTest::newRow("manifest tool broken") << "Manifest.jar" << QByteArray("not a jar");
 }
@@ -647,15 +648,14 @@ void TestPublish::concurrentBuilds()
 
 void TestPublish::noPasswordOnAnyCommandLine()
 {
-    // A runtime and a v2/v3 signer that record every argument list, then run the real ones.
+    // A runtime that records every argument list, then runs the real one.
     QTemporaryDir variant;
     const QString log = m_dir.filePath(QStringLiteral("arguments.log"));
     const QByteArray recorder = "#!/bin/sh\nprintf '%s\\n' \"$0 $*\" >> '" + QFile::encodeName(log) + "'\nexec '";
     auto recording = [&](const char *program) {
         return recorder + QFile::encodeName(QStringLiteral(QM_APP_DIR "/") + QLatin1String(program)) + "' \"$@\"\n";
     };
-    const QString app = makeAppVariant(variant, {{QStringLiteral("jre/bin/java"), recording("jre/bin/java")},
-                                                 {QStringLiteral("Tools/apksigner"), recording("Tools/apksigner")}});
+    const QString app = makeAppVariant(variant, {{QStringLiteral("jre/bin/java"), recording("jre/bin/java")}});
 
     const QString storePassword = QStringLiteral("Store-Pw-71c3");
     setApplicationFolder(app);
@@ -687,8 +687,8 @@ void TestPublish::noPasswordOnAnyCommandLine()
     QCOMPARE(code, 0);
 
     const QString arguments = QString::fromUtf8(readBytes(log));
-    // Key creation, key check, JAR signing, v2/v3 signing, all recorded, none with the password.
-    for (const char *expected : {"KeyTool.jar", "JarSigner.jar", "Manifest.jar", "apksigner"})
+    // Key creation, key check, manifest, JAR signing, v2/v3 signing: all recorded, none with the password.
+    for (const char *expected : {"KeyTool.jar", "JarSigner.jar", "Manifest.jar", "ApkSign.jar"})
         QVERIFY2(arguments.contains(QLatin1String(expected)), qPrintable(arguments));
     QVERIFY2(!arguments.contains(storePassword), qPrintable(arguments));
 }

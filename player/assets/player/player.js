@@ -236,6 +236,10 @@
 
     // ---- items -----------------------------------------------------------------------------
 
+    // Shapes as the editor draws them: a line runs between the centres of its start pixel
+    // (left, top) and its end pixel (left + width, top + height) with square caps; a box or
+    // an ellipse covers width x height pixels from (left, top) with its border inside, and a
+    // border at least half as wide as the shape fills it with the border colour.
     function shape(item, kind) {
         var svg = document.createElementNS(SVG_NS, 'svg');
         svg.setAttribute('class', 'shape');
@@ -244,34 +248,43 @@
         var node;
         if (kind === KIND.line) {
             node = document.createElementNS(SVG_NS, 'line');
-            node.setAttribute('x1', item.left);
-            node.setAttribute('y1', item.top);
-            node.setAttribute('x2', item.left + item.width);
-            node.setAttribute('y2', item.top + item.height);
+            node.setAttribute('x1', item.left + 0.5);
+            node.setAttribute('y1', item.top + 0.5);
+            node.setAttribute('x2', item.left + item.width + 0.5);
+            node.setAttribute('y2', item.top + item.height + 0.5);
             node.setAttribute('stroke', item.color('lineColor'));
             node.setAttribute('stroke-width', Math.max(1, item.attr('lineWidth', 1)));
             node.setAttribute('stroke-linecap', 'square');
         } else {
             var w = Math.max(0, item.width);
             var h = Math.max(0, item.height);
+            var border = Math.max(0, item.attr('borderWidth', 1));
+            var fill = item.color('backgroundColor');
+            var inset = 0;
+            if (border > 0 && 2 * border >= Math.min(w, h)) {
+                fill = item.color('borderColor');
+                border = 0;
+            } else {
+                inset = border / 2;
+            }
             if (kind === KIND.rect) {
                 node = document.createElementNS(SVG_NS, 'rect');
-                node.setAttribute('x', item.left);
-                node.setAttribute('y', item.top);
-                node.setAttribute('width', w);
-                node.setAttribute('height', h);
+                node.setAttribute('x', item.left + inset);
+                node.setAttribute('y', item.top + inset);
+                node.setAttribute('width', Math.max(0, w - 2 * inset));
+                node.setAttribute('height', Math.max(0, h - 2 * inset));
             } else {
                 node = document.createElementNS(SVG_NS, 'ellipse');
                 node.setAttribute('cx', item.left + w / 2);
                 node.setAttribute('cy', item.top + h / 2);
-                node.setAttribute('rx', w / 2);
-                node.setAttribute('ry', h / 2);
+                node.setAttribute('rx', Math.max(0, w / 2 - inset));
+                node.setAttribute('ry', Math.max(0, h / 2 - inset));
             }
-            var border = item.attr('borderWidth', 1);
-            node.setAttribute('fill', item.color('backgroundColor'));
+            node.setAttribute('fill', fill);
             if (border > 0) {
                 node.setAttribute('stroke', item.color('borderColor'));
                 node.setAttribute('stroke-width', border);
+                node.setAttribute('stroke-linejoin', 'miter');
             }
         }
         svg.appendChild(node);

@@ -1,0 +1,768 @@
+// The page canvas, the page list and undo/redo, driven through the real widgets: QTest mouse
+// and key events on the canvas's viewport, clicks on the tools and the page list.
+#include "app/language.h"
+#include "app/paths.h"
+#include "app/user_config.h"
+#include "dialogs/ui_hooks.h"
+#include "document/item_info.h"
+#include "document/page_list_model.h"
+#include "document/project_file.h"
+#include "editor/canvas_object.h"
+#include "editor/main_window.h"
+#include "editor/page_canvas.h"
+#include "render/item_render.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+struct Answers
+{
+    QList<QMessageBox::StandardButton> boxes;
+    QStringList boxTexts;
+
+    Answers()
+    {
+        uiHooks().messageBox = [this](QWidget *, QMessageBox::Icon, const QString &text,
+                                      QMessageBox::StandardButtons buttons) {
+            boxTexts.append(text);
+            if (!boxes.isEmpty())
+                return boxes.takeFirst();
+            return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        };
+    }
+    ~Answers() { uiHooks() = TUiHooks(); }
+};
+
+// A window with a named showcase and one empty page, shown at 1280 x 720 pages.
+struct Editor
+{
+    QTemporaryDir home;
+    Answers answers;
+    TUser user{home.filePath("UserConfig")};
+    TfrmMain window{&user};
+
+    Editor(int pages = 1)
+    {
+        user.SetpageWidth(640);
+        user.SetpageHeight(400);
+        window.resize(1200, 800);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("window not active");
+        user.SetApplicationName("Canvas");
+        window.updateUIState();
+        for (int i = 0; i < pages; ++i)
+            window.actAddEmptyPage->trigger();
+    }
+    template<class T = QWidget>
+    T *get(const char *name) const
+    {
+        T *widget = window.findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+    TPageCanvas *canvas() const { return window.canvas(); }
+    QWidget *viewport() const { return canvas()->viewport(); }
+    TPageListModel *pages() const { return window.pageList(); }
+    TImageInfo *page() const { return window.selectedPage(); }
+    TItemInfoList &items() const { return page()->itemInfoList(); }
+    QPoint at(int x, int y) const { return canvas()->viewportPosOf(QPointF(x + 0.5, y + 0.5)); }
+
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, from);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(viewport(), from + (to - from) * step / 4);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
+    }
+    // Draws with an add tool from one page pixel to another; returns the new item.
+    TItemInfo *draw(const char *tool, QPoint from, QPoint to)
+    {
+        QTest::mouseClick(get(tool), Qt::LeftButton);
+        drag(at(from.x(), from.y()), at(to.x(), to.y()));
+        return items().item(items().Count() - 1);
+    }
+    void click(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, at(x, y));
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(viewport(), Qt::Key(key), modifiers);
+    }
+    TCanvasObject *objectOf(const TItemInfo *item) const { return canvas()->object(item->objectId()); }
+    QList<int> selectedPositions() const
+    {
+        QList<int> positions;
+        for (int handle : canvas()->selectedObjects())
+            positions.append(items().indexOfId(handle));
+        return positions;
+    }
+    // The project file as Save writes it.
+    QByteArray saved() const
+    {
+        const QString path = home.filePath("saved.xml");
+        if (!saveProject(path, pages()->pages(), user))
+            return QByteArray("save failed");
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    QUndoStack *stack() const { return window.undoStack(); }
+    QString undoText() const { return window.findChild<QAction *>("actUndo")->text(); }
+};
+
+bool hasTransparentPixel(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestCanvas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawRectangle();
+    void drawnBackwards();
+    void lineKeepsItsDirection();
+    void clickPlacesDefaultSize();
+    void textBackgroundWhileButtonHeld();
+    void moveDoesNotRerender();
+    void resizeButtonRerenders();
+    void deleteThreeSelected();
+    void arrowsWithTwoSelectedChangeNothing();
+    void rightOnTopmostSelectsBottommost();
+    void shiftRightWhenX2BeforeX1();
+    void ctrlArrowNudges();
+    void typedLeft();
+    void zoomOut();
+    void popupLinkedPage();
+    void createLinkedPage();
+    void pageNumbersAndHome();
+    void clearPagesAndNextHome();
+    void renameToTakenName();
+    void undoRedoRoundTrips_data();
+    void undoRedoRoundTrips();
+    void modifiedFollowsStack();
+    void deferredThumbnail();
+};
+
+void TestCanvas::initTestCase()
+{
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    QVERIFY(loadDefaultMessageTable());
+}
+
+void TestCanvas::drawRectangle()
+{
+    Editor editor;
+    QVERIFY(editor.pages()->waitForThumbnails());
+    const int delivered = editor.pages()->deliveredThumbnails();
+    const QImage before = editor.pages()->thumbnailImage(0);
+    TItemInfo *item = editor.draw("btnAddBox", {100, 100}, {199, 149});
+    QCOMPARE(editor.items().Count(), 1);
+    QCOMPARE(item->itemType(), quint8(it_Rect));
+    // The item takes the object's first corner and extents.
+    TCanvasObject *object = editor.objectOf(item);
+    QVERIFY(object);
+    QCOMPARE(object->x1(), 100);
+    QCOMPARE(object->y1(), 100);
+    QCOMPARE(object->objectWidth(), 100);
+    QCOMPARE(object->objectHeight(), 50);
+    QCOMPARE(item->left(), 100.0);
+    QCOMPARE(item->top(), 100.0);
+    QCOMPARE(item->width(), 100.0);
+    QCOMPARE(item->height(), 50.0);
+    // A white-filled, grey-bordered box.
+    QCOMPARE(object->look().kind, TObjectKind::Box);
+    QVERIFY(object->look().solidBrush);
+    QCOMPARE(object->look().brushColor, QColor(Qt::white));
+    QCOMPARE(object->look().penColor, QColor(0x80, 0x80, 0x80));
+    QVERIFY(!object->look().highlight);
+    QVERIFY(editor.get<QToolButton>("btnDefault")->isChecked());
+    QCOMPARE(editor.canvas()->mode(), TPageCanvas::SelectMode);
+    QVERIFY(editor.window.isModified());
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Add rect"));
+    // The thumbnail is composed again and shows the box's border.
+    QVERIFY(editor.pages()->waitForThumbnails());
+    QVERIFY(editor.pages()->deliveredThumbnails() > delivered);
+    QVERIFY(editor.pages()->thumbnailImage(0) != before);
+}
+
+void TestCanvas::drawnBackwards()
+{
+    Editor editor;
+    TItemInfo *item = editor.draw("btnAddEllipse", {199, 149}, {100, 100});
+    // The corners are ordered before they are stored.
+    QCOMPARE(item->left(), 100.0);
+    QCOMPARE(item->top(), 100.0);
+    QCOMPARE(item->width(), 100.0);
+    QCOMPARE(item->height(), 50.0);
+    QCOMPARE(editor.objectOf(item)->pixelRect(), QRect(100, 100, 100, 50));
+}
+
+void TestCanvas::lineKeepsItsDirection()
+{
+    Editor editor;
+    TItemInfo *line = editor.draw("btnAddLine", {300, 100}, {200, 150});
+    // Start pixel and signed offset of the end pixel.
+    QCOMPARE(line->left(), 300.0);
+    QCOMPARE(line->top(), 100.0);
+    QCOMPARE(line->width(), -100.0);
+    QCOMPARE(line->height(), 50.0);
+    TCanvasObject *object = editor.objectOf(line);
+    QCOMPARE(object->x2(), 200);
+    QCOMPARE(object->y2(), 150);
+    QCOMPARE(object->objectWidth(), 101);
+    // Moving keeps the direction: the same offset from a new start.
+    editor.drag(editor.at(250, 125), editor.at(260, 135));
+    QCOMPARE(line->left(), 310.0);
+    QCOMPARE(line->top(), 110.0);
+    QCOMPARE(line->width(), -100.0);
+    QCOMPARE(line->height(), 50.0);
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Move"));
+}
+
+void TestCanvas::clickPlacesDefaultSize()
+{
+    Editor editor;
+    QTest::mouseClick(editor.get("btnAddText"), Qt::LeftButton);
+    editor.click(20, 30);
+    QCOMPARE(editor.items().Count(), 1);
+    const TItemInfo *text = editor.items().item(0);
+    QCOMPARE(text->itemType(), quint8(it_Text));
+    QCOMPARE(text->left(), 20.0);
+    QCOMPARE(text->top(), 30.0);
+    QCOMPARE(text->width(), double(TPageCanvas::kClickSize));
+    QCOMPARE(text->height(), double(TPageCanvas::kClickSize));
+    QCOMPARE(editor.objectOf(text)->look().picture.size(), QSize(100, 100));
+}
+
+void TestCanvas::textBackgroundWhileButtonHeld()
+{
+    Editor editor;
+    TItemInfo *first = editor.draw("btnAddText", {10, 10}, {209, 59});
+    TItemInfo *second = editor.draw("btnAddText", {10, 100}, {209, 149});
+    editor.draw("btnAddBox", {300, 300}, {339, 339});
+    auto texts = {static_cast<TTextItemInfo *>(first), static_cast<TTextItemInfo *>(second)};
+    for (TTextItemInfo *text : texts)
+        QVERIFY(hasTransparentPixel(editor.objectOf(text)->look().picture));
+    // Pressed on the box: every text item of the page shows its solid background.
+    QTest::mousePress(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(310, 310));
+    for (TTextItemInfo *text : texts) {
+        QVERIFY(text->fillBackground());
+        QVERIFY(!hasTransparentPixel(editor.objectOf(text)->look().picture));
+    }
+    QTest::mouseRelease(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(310, 310));
+    for (TTextItemInfo *text : texts) {
+        QVERIFY(!text->fillBackground());
+        QVERIFY(hasTransparentPixel(editor.objectOf(text)->look().picture));
+    }
+    // Pressed on empty page area, too.
+    QTest::mousePress(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(500, 350));
+    for (TTextItemInfo *text : texts)
+        QVERIFY(text->fillBackground());
+    QTest::mouseRelease(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(500, 350));
+    for (TTextItemInfo *text : texts)
+        QVERIFY(!text->fillBackground());
+}
+
+void TestCanvas::moveDoesNotRerender()
+{
+    Editor editor;
+    TItemInfo *button = editor.draw("btnAddButton", {100, 100}, {219, 139});
+    TCanvasObject *object = editor.objectOf(button);
+    // Painted once: the picture is prepared at the object's size.
+    QTRY_VERIFY(object->bitmapPreparations() > 0);
+    const int preparations = object->bitmapPreparations();
+    const quint64 renders = itemPictureRenderCount();
+    editor.drag(editor.at(150, 120), editor.at(180, 160));
+    QCOMPARE(button->left(), 130.0);
+    QCOMPARE(button->top(), 140.0);
+    QCOMPARE(object->x1(), 130);
+    QCOMPARE(itemPictureRenderCount(), renders);
+    QTest::qWait(20);
+    QCOMPARE(object->bitmapPreparations(), preparations);
+}
+
+void TestCanvas::resizeButtonRerenders()
+{
+    Editor editor;
+    TItemInfo *button = editor.draw("btnAddButton", {100, 100}, {219, 139});
+    TCanvasObject *object = editor.objectOf(button);
+    QVERIFY(editor.canvas()->isSelected(object->handle()));
+    const quint64 renders = itemPictureRenderCount();
+    // The bottom-right grip, 40 pixels further right and 20 further down.
+    const QPoint grip = editor.canvas()->gripPos(object->handle(), 4);
+    editor.drag(grip, grip + QPoint(40, 20));
+    QCOMPARE(button->width(), 160.0);
+    QCOMPARE(button->height(), 60.0);
+    QVERIFY(itemPictureRenderCount() > renders);
+    QCOMPARE(object->look().picture.size(), QSize(160, 60));
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Resize"));
+}
+
+void TestCanvas::deleteThreeSelected()
+{
+    Editor editor;
+    editor.draw("btnAddBox", {10, 10}, {49, 49});
+    editor.draw("btnAddEllipse", {60, 10}, {99, 49});
+    editor.draw("btnAddText", {110, 10}, {149, 49});
+    editor.draw("btnAddLink", {160, 10}, {199, 49});
+    editor.draw("btnAddImage", {210, 10}, {249, 49});
+    editor.click(20, 20);
+    editor.click(120, 20, Qt::ControlModifier);
+    editor.click(220, 20, Qt::ShiftModifier);
+    QCOMPARE(editor.selectedPositions(), QList<int>({0, 2, 4}));
+    QVERIFY(editor.window.actDeleteItem->isEnabled());
+    QTest::mouseClick(editor.get("btnDeleteItem"), Qt::LeftButton);
+    QCOMPARE(editor.items().Count(), 2);
+    QCOMPARE(editor.items().item(0)->itemType(), quint8(it_Ellipse));
+    QCOMPARE(editor.items().item(1)->itemType(), quint8(it_Link));
+    QCOMPARE(editor.canvas()->objectCount(), 2);
+    QVERIFY(editor.canvas()->selectedObjects().isEmpty());
+    QVERIFY(!editor.window.actDeleteItem->isEnabled());
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Delete"));
+}
+
+void TestCanvas::arrowsWithTwoSelectedChangeNothing()
+{
+    Editor editor;
+    editor.draw("btnAddBox", {10, 10}, {49, 49});
+    editor.draw("btnAddBox", {60, 10}, {99, 49});
+    editor.draw("btnAddBox", {110, 10}, {149, 49});
+    editor.click(20, 20);
+    editor.click(70, 20, Qt::ShiftModifier);
+    const QByteArray before = editor.saved();
+    const QList<int> selection = editor.canvas()->selectedObjects();
+    const int commands = editor.stack()->count();
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        editor.key(key);
+    QCOMPARE(editor.canvas()->selectedObjects(), selection);
+    QCOMPARE(editor.saved(), before);
+    QCOMPARE(editor.stack()->count(), commands);
+    // Alt is not a modifier set the handler knows.
+    editor.key(Qt::Key_Right, Qt::AltModifier);
+    editor.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.saved(), before);
+}
+
+void TestCanvas::rightOnTopmostSelectsBottommost()
+{
+    Editor editor;
+    editor.draw("btnAddBox", {10, 10}, {49, 49});
+    editor.draw("btnAddBox", {60, 10}, {99, 49});
+    editor.draw("btnAddBox", {110, 10}, {149, 49});
+    editor.click(120, 20);
+    QCOMPARE(editor.selectedPositions(), QList<int>({2}));
+    editor.key(Qt::Key_Right);
+    QCOMPARE(editor.selectedPositions(), QList<int>({0}));
+    editor.key(Qt::Key_Up);
+    QCOMPARE(editor.selectedPositions(), QList<int>({2}));
+    editor.key(Qt::Key_Left);
+    QCOMPARE(editor.selectedPositions(), QList<int>({1}));
+    editor.key(Qt::Key_Down);
+    QCOMPARE(editor.selectedPositions(), QList<int>({2}));
+}
+
+void TestCanvas::shiftRightWhenX2BeforeX1()
+{
+    Editor editor;
+    // Drawn leftwards: x2 < x1.
+    TItemInfo *line = editor.draw("btnAddLine", {300, 100}, {200, 100});
+    TCanvasObject *object = editor.objectOf(line);
+    QCOMPARE(object->x1(), 300);
+    QCOMPARE(object->x2(), 200);
+    editor.key(Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(object->x1(), 301);
+    QCOMPARE(object->x2(), 200);
+    QCOMPARE(line->left(), 301.0);
+    QCOMPARE(line->width(), -101.0);
+    QCOMPARE(editor.get<QLineEdit>("edtWidth")->text(), QStringLiteral("-101.00"));
+    // A box grows at its right edge.
+    TItemInfo *box = editor.draw("btnAddBox", {10, 10}, {49, 49});
+    editor.key(Qt::Key_Right, Qt::ShiftModifier);
+    editor.key(Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(box->left(), 10.0);
+    QCOMPARE(box->width(), 41.0);
+    QCOMPARE(box->height(), 41.0);
+    QCOMPARE(editor.objectOf(box)->x2(), 50);
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Resize"));
+    // The two keys were one step.
+    editor.stack()->undo();
+    QCOMPARE(box->width(), 40.0);
+    QCOMPARE(box->height(), 40.0);
+}
+
+void TestCanvas::ctrlArrowNudges()
+{
+    Editor editor;
+    TItemInfo *a = editor.draw("btnAddBox", {10, 10}, {49, 49});
+    TItemInfo *b = editor.draw("btnAddText", {60, 10}, {99, 49});
+    editor.click(20, 20);
+    editor.click(70, 20, Qt::ShiftModifier);
+    const quint64 renders = itemPictureRenderCount();
+    for (int i = 0; i < 3; ++i)
+        editor.key(Qt::Key_Right, Qt::ControlModifier);
+    editor.key(Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(a->left(), 13.0);
+    QCOMPARE(b->left(), 63.0);
+    QCOMPARE(a->top(), 9.0);
+    QCOMPARE(editor.objectOf(b)->x1(), 63);
+    QCOMPARE(itemPictureRenderCount(), renders);
+    QCOMPARE(editor.get<QLineEdit>("edtLeft")->text(), QStringLiteral("13.00"));
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Nudge"));
+    editor.stack()->undo();
+    QCOMPARE(a->left(), 10.0);
+    QCOMPARE(a->top(), 10.0);
+    QCOMPARE(b->left(), 60.0);
+}
+
+void TestCanvas::typedLeft()
+{
+    Editor editor;
+    TItemInfo *a = editor.draw("btnAddBox", {10, 10}, {49, 49});
+    TItemInfo *b = editor.draw("btnAddEllipse", {60, 10}, {99, 49});
+    editor.click(20, 20);
+    editor.click(70, 20, Qt::ShiftModifier);
+    auto *left = editor.get<QLineEdit>("edtLeft");
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, "12.5");
+    QTest::keyClick(left, Qt::Key_Return);
+    QCOMPARE(a->left(), 12.5);
+    QCOMPARE(b->left(), 12.5);
+    // 12.5 rounds to the even neighbour.
+    QCOMPARE(editor.objectOf(a)->x1(), 12);
+    QCOMPARE(editor.objectOf(b)->x1(), 12);
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Change Left"));
+    // A click keeps the fractional position: nothing moved.
+    editor.click(30, 30);
+    QCOMPARE(a->left(), 12.5);
+    editor.stack()->undo();
+    QCOMPARE(a->left(), 10.0);
+    QCOMPARE(b->left(), 60.0);
+    QCOMPARE(editor.objectOf(a)->x1(), 10);
+}
+
+void TestCanvas::zoomOut()
+{
+    Editor editor;
+    auto *label = editor.get<QLabel>("lblZoom");
+    QTRY_COMPARE(label->text(), QStringLiteral("100%"));
+    for (const char *expected : {"80%", "60%", "40%", "20%", "20%"}) {
+        QTest::mouseClick(editor.get("btnZoomOut"), Qt::LeftButton);
+        QTRY_COMPARE(label->text(), QString::fromLatin1(expected));
+    }
+    QCOMPARE(editor.canvas()->zoom(), 20.0);
+    QTest::mouseClick(editor.get("btnZoomIn"), Qt::LeftButton);
+    QTRY_COMPARE(label->text(), QStringLiteral("40%"));
+    // The canvas's own zoom (Ctrl + wheel) reaches the label as well.
+    QWheelEvent wheel(QPointF(50, 50), editor.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor.viewport(), &wheel);
+    QTRY_COMPARE(label->text(), QStringLiteral("50%"));
+}
+
+void TestCanvas::popupLinkedPage()
+{
+    Editor editor;
+    auto *menu = editor.window.findChild<QMenu *>("pmPreview");
+    auto popupAt = [&](int x, int y) {
+        QTest::mouseClick(editor.viewport(), Qt::RightButton, Qt::NoModifier, editor.at(x, y));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, editor.at(x, y), editor.viewport()->mapToGlobal(editor.at(x, y)));
+        QApplication::sendEvent(editor.viewport(), &event);
+        const bool enabled = editor.window.actAddLinkedPage->isEnabled();
+        menu->hide();
+        return enabled;
+    };
+    TItemInfo *image = editor.draw("btnAddImage", {10, 10}, {109, 109});
+    TItemInfo *link = editor.draw("btnAddLink", {200, 10}, {299, 109});
+    editor.draw("btnAddBox", {400, 10}, {499, 109});
+    QVERIFY(popupAt(50, 50));
+    QVERIFY(popupAt(250, 50));
+    QVERIFY(!popupAt(450, 50));
+    static_cast<TImageItemInfo *>(image)->SetlinkedPage(0);
+    QVERIFY(!popupAt(50, 50));
+    static_cast<TLinkItemInfo *>(link)->SetlinkedPage(0);
+    QVERIFY(!popupAt(250, 50));
+    // Two objects selected: disabled.
+    static_cast<TLinkItemInfo *>(link)->SetlinkedPage(-1);
+    editor.click(250, 50);
+    editor.click(450, 50, Qt::ShiftModifier);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, editor.at(250, 50),
+                            editor.viewport()->mapToGlobal(editor.at(250, 50)));
+    QApplication::sendEvent(editor.viewport(), &event);
+    QVERIFY(!editor.window.actAddLinkedPage->isEnabled());
+    menu->hide();
+}
+
+void TestCanvas::createLinkedPage()
+{
+    Editor editor;
+    auto *link = static_cast<TLinkItemInfo *>(editor.draw("btnAddLink", {200, 10}, {299, 109}));
+    const QByteArray before = editor.saved();
+    editor.window.setModified(false);
+    editor.window.actAddLinkedPage->trigger();
+    QCOMPARE(editor.pages()->count(), 2);
+    QCOMPARE(link->linkedPage(), 1);
+    QCOMPARE(link->linkType(), lt_Page);
+    // The new page is selected and shown.
+    QCOMPARE(editor.page()->pageIndex(), 1);
+    QCOMPARE(editor.canvas()->objectCount(), 0);
+    QVERIFY(editor.window.isModified());
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Create linked page"));
+    editor.stack()->undo();
+    QCOMPARE(editor.pages()->count(), 1);
+    QCOMPARE(link->linkedPage(), -1);
+    QCOMPARE(link->linkType(), lt_Web);
+    QCOMPARE(editor.saved(), before);
+    // On an image that already links to a page nothing happens.
+    auto *image = static_cast<TImageItemInfo *>(editor.draw("btnAddImage", {10, 10}, {109, 109}));
+    image->SetlinkedPage(0);
+    editor.window.actAddLinkedPage->trigger();
+    QCOMPARE(editor.pages()->count(), 1);
+}
+
+void TestCanvas::pageNumbersAndHome()
+{
+    Editor editor(3);
+    TPageListModel *pages = editor.pages();
+    QCOMPARE(editor.user.homePageIndex(), 0);
+    // A link to page 1 from page 0's image and link items.
+    QListView *list = editor.get<QListView>("iemFiles");
+    auto clickPage = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(pages->index(row, 0)).center());
+    };
+    clickPage(0);
+    auto *image = static_cast<TImageItemInfo *>(editor.draw("btnAddImage", {10, 10}, {109, 109}));
+    image->SetlinkedPage(2);
+    // Deleting the last page and adding one reuses its number.
+    clickPage(2);
+    editor.answers.boxes = {QMessageBox::Yes};
+    editor.window.actDeletePage->trigger();
+    QCOMPARE(image->linkedPage(), -1);
+    editor.window.actAddEmptyPage->trigger();
+    QCOMPARE(pages->page(2)->pageIndex(), 2);
+    // A page in the middle: its number is not reused.
+    clickPage(1);
+    editor.window.actDeletePage->trigger();
+    editor.window.actAddEmptyPage->trigger();
+    QCOMPARE(pages->page(2)->pageIndex(), 3);
+    // Deleting the home page makes the last page the home page.
+    clickPage(0);
+    editor.window.actDeletePage->trigger();
+    QCOMPARE(editor.user.homePageIndex(), 3);
+    QCOMPARE(pages->count(), 2);
+    // The neighbour that moved into the gap is selected and shown.
+    QCOMPARE(editor.page()->pageIndex(), 2);
+    editor.window.actDeletePage->trigger();
+    editor.window.actDeletePage->trigger();
+    QCOMPARE(pages->count(), 0);
+    QCOMPARE(editor.canvas()->objectCount(), 0);
+    QVERIFY(editor.page() == nullptr);
+}
+
+void TestCanvas::clearPagesAndNextHome()
+{
+    Editor editor(3);
+    editor.window.actSetAsHomePage->trigger();
+    QCOMPARE(editor.user.homePageIndex(), 2);
+    editor.answers.boxes = {QMessageBox::No};
+    editor.window.actClearPages->trigger();
+    QCOMPARE(editor.pages()->count(), 3);
+    editor.answers.boxes = {QMessageBox::Yes};
+    editor.window.actClearPages->trigger();
+    QCOMPARE(editor.answers.boxTexts.last(), message(99));
+    QCOMPARE(editor.pages()->count(), 0);
+    QCOMPARE(editor.user.homePageIndex(), 0);
+    editor.window.actAddEmptyPage->trigger();
+    QCOMPARE(editor.pages()->page(0)->pageIndex(), 0);
+    QVERIFY(editor.pages()->homePageExists());
+    // Undo twice gives the three pages and their home page back.
+    editor.stack()->undo();
+    editor.stack()->undo();
+    QCOMPARE(editor.pages()->count(), 3);
+    QCOMPARE(editor.user.homePageIndex(), 2);
+}
+
+void TestCanvas::renameToTakenName()
+{
+    Editor editor(2);
+    auto *name = editor.get<QLineEdit>("edtPageName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Cover");
+    QCOMPARE(editor.page()->pageName(), QStringLiteral("Cover"));
+    // The typed burst is one step.
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Rename page"));
+    editor.answers.boxTexts.clear();
+    name->selectAll();
+    QTest::keyClicks(name, formatMessage(33, {1}));
+    QCOMPARE(editor.answers.boxTexts, QStringList({message(122)}));
+    QCOMPARE(name->text(), formatMessage(33, {1}).chopped(1));
+    QCOMPARE(editor.pages()->page(0)->pageName(), formatMessage(33, {1}));
+    editor.stack()->undo();
+    QCOMPARE(editor.page()->pageName(), formatMessage(33, {2}));
+    QCOMPARE(name->text(), formatMessage(33, {2}));
+    QCOMPARE(editor.pages()->data(editor.pages()->index(1), Qt::DisplayRole).toString(), formatMessage(33, {2}));
+}
+
+void TestCanvas::undoRedoRoundTrips_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"draw", "move", "resize", "delete three", "page delete", "page rename", "nudge",
+                               "home page", "add page"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void TestCanvas::undoRedoRoundTrips()
+{
+    QFETCH(QString, action);
+    Editor editor(2);
+    // A page with every kind of item, an image list associated with an image, and links
+    // from the other page to this one.
+    QTest::mouseClick(editor.get<QListView>("iemFiles")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      editor.get<QListView>("iemFiles")->visualRect(editor.pages()->index(0, 0)).center());
+    auto *linking = static_cast<TImageItemInfo *>(editor.draw("btnAddImage", {400, 300}, {449, 349}));
+    linking->SetlinkedPage(1);
+    QTest::mouseClick(editor.get<QListView>("iemFiles")->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      editor.get<QListView>("iemFiles")->visualRect(editor.pages()->index(1, 0)).center());
+    editor.draw("btnAddLine", {10, 10}, {59, 29});
+    editor.draw("btnAddImage", {70, 10}, {119, 59});
+    editor.draw("btnAddText", {130, 10}, {229, 59});
+    editor.draw("btnAddImage", {240, 10}, {289, 59});
+    auto *list = static_cast<TImageListItemInfo *>(editor.draw("btnAddImageList", {10, 100}, {209, 149}));
+    list->Setassociate(3);
+    editor.draw("btnAddButton", {240, 100}, {339, 139});
+    editor.draw("btnAddToolbar", {10, 200}, {309, 239});
+    editor.draw("btnAddLink", {350, 200}, {399, 249});
+    editor.draw("btnAddEllipse", {420, 200}, {479, 249});
+    QVERIFY(editor.pages()->waitForThumbnails());
+
+    const QByteArray before = editor.saved();
+    const int steps = editor.stack()->index();
+    if (action == "draw") {
+        editor.draw("btnAddBox", {500, 300}, {599, 379});
+    } else if (action == "move") {
+        editor.click(20, 15);
+        editor.click(150, 20, Qt::ShiftModifier);
+        editor.drag(editor.at(150, 20), editor.at(170, 45));
+    } else if (action == "resize") {
+        editor.click(300, 120);
+        const int handle = editor.canvas()->selectedObjects().first();
+        const QPoint grip = editor.canvas()->gripPos(handle, 7);
+        editor.drag(grip, grip + QPoint(-30, 0));
+    } else if (action == "delete three") {
+        // The second image (associated with the list), the text and the line.
+        editor.click(250, 20);
+        editor.click(150, 20, Qt::ControlModifier);
+        editor.click(20, 15, Qt::ControlModifier);
+        editor.key(Qt::Key_Delete);
+        QCOMPARE(editor.items().Count(), 6);
+        QCOMPARE(list->associate(), -1);
+    } else if (action == "page delete") {
+        editor.window.actDeletePage->trigger();
+        QCOMPARE(linking->linkedPage(), -1);
+    } else if (action == "page rename") {
+        auto *name = editor.get<QLineEdit>("edtPageName");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Shelf");
+    } else if (action == "nudge") {
+        editor.click(300, 120);
+        editor.key(Qt::Key_Down, Qt::ControlModifier);
+        editor.key(Qt::Key_Down, Qt::ControlModifier);
+    } else if (action == "home page") {
+        editor.window.actSetAsHomePage->trigger();
+    } else if (action == "add page") {
+        editor.window.actAddEmptyPage->trigger();
+    }
+    QCOMPARE(editor.stack()->index(), steps + 1);
+    const QByteArray after = editor.saved();
+    QVERIFY(after != before);
+    QVERIFY(editor.undoText().startsWith("Undo "));
+
+    editor.stack()->undo();
+    QCOMPARE(editor.saved(), before);
+    // The canvas shows the restored page: one object per item, bound by objectId.
+    const TItemInfoList &items = editor.items();
+    QCOMPARE(editor.canvas()->objectCount(), items.Count());
+    for (int i = 0; i < items.Count(); ++i) {
+        TCanvasObject *object = editor.canvas()->object(items.item(i)->objectId());
+        QVERIFY(object);
+        QCOMPARE(editor.canvas()->objectHandles().indexOf(object->handle()), i);
+        QCOMPARE(object->geometry(), objectGeometryForItem(*items.item(i)));
+    }
+    QVERIFY(editor.pages()->waitForThumbnails());
+
+    editor.stack()->redo();
+    QCOMPARE(editor.saved(), after);
+    editor.stack()->undo();
+    QCOMPARE(editor.saved(), before);
+    // Ctrl+Z and Ctrl+Shift+Z do the same from the keyboard.
+    QTest::keyClick(&editor.window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor.saved(), after);
+    QTest::keyClick(&editor.window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.saved(), before);
+    QTest::keyClick(&editor.window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor.saved(), after);
+}
+
+void TestCanvas::modifiedFollowsStack()
+{
+    Editor editor;
+    editor.window.setModified(false);
+    QVERIFY(!editor.window.isModified());
+    editor.draw("btnAddBox", {10, 10}, {49, 49});
+    QVERIFY(editor.window.isModified());
+    editor.stack()->undo();
+    QVERIFY(!editor.window.isModified());
+    editor.stack()->redo();
+    QVERIFY(editor.window.isModified());
+    // Keys that change nothing leave the flag alone.
+    editor.window.setModified(false);
+    editor.click(20, 20);
+    editor.key(Qt::Key_Right);
+    QVERIFY(!editor.window.isModified());
+}
+
+void TestCanvas::deferredThumbnail()
+{
+    Editor editor;
+    editor.draw("btnAddBox", {10, 10}, {49, 49});
+    QVERIFY(editor.pages()->waitForThumbnails());
+    const int delivered = editor.pages()->deliveredThumbnails();
+    QTest::mousePress(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(20, 20));
+    QTest::mouseMove(editor.viewport(), editor.at(40, 40));
+    QTest::mouseRelease(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(40, 40));
+    // Nothing is composed while the edits go on, then once, 600 ms after the last.
+    QTest::qWait(300);
+    QCOMPARE(editor.pages()->pendingThumbnails(), 0);
+    QCOMPARE(editor.pages()->deliveredThumbnails(), delivered);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.pages()->deliveredThumbnails(), delivered + 1, 3000);
+    QTest::qWait(800);
+    QCOMPARE(editor.pages()->deliveredThumbnails(), delivered + 1);
+}
+
+QTEST_MAIN(TestCanvas)
+#include "test_canvas.moc"
