@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kPollIntervalMs = 100;
-constexpr int kPollLimit = 300;          // the player gives up on a showcase long before
+constexpr int kPollLimit = 600;          // a minute: a first start builds font caches
 constexpr int kBezel = 18;               // phone frame around the screen, in pixels
 constexpr int kWindowAllowance = 110;    // tool bar, frame margins and the desktop's title bar
 
@@ -148,8 +148,7 @@ TPreviewWindow::TPreviewWindow(PageSource pages, const TUser *user, QWidget *par
             fail(QStringLiteral("The player could not be loaded."));
             return;
         }
-        m_pollsLeft = kPollLimit;
-        m_readyPoll->start();
+        m_loaded = true;
     });
 
     // The page's own orientation first.
@@ -196,6 +195,7 @@ void TPreviewWindow::setPortrait(bool portrait)
 bool TPreviewWindow::play(int pageIndex)
 {
     m_readyPoll->stop();
+    m_loaded = false;
     m_ready = false;
     m_shownPage = -1;
     m_failure.clear();
@@ -218,6 +218,10 @@ bool TPreviewWindow::play(int pageIndex)
         url.setFragment(QStringLiteral("page=%1").arg(pageIndex));
     m_view->load(url);
     m_folder = std::move(folder);
+    // Counted from the load, so a renderer that never answers is reported too.
+    m_loaded = false;
+    m_pollsLeft = kPollLimit;
+    m_readyPoll->start();
     return true;
 }
 
@@ -236,6 +240,9 @@ void TPreviewWindow::pollReady()
         fail(QStringLiteral("The player did not show a page."));
         return;
     }
+    // Until the new page has loaded, the old one may still answer.
+    if (!m_loaded)
+        return;
     const QString probe = QStringLiteral(
         "(function () {"
         "  var message = document.getElementById('message');"
