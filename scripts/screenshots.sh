@@ -42,12 +42,17 @@ out=$(cd "$out" && pwd)
 scratch=$(mktemp -d /tmp/quillmere-shots.XXXXXX)
 xvfb_pid=
 app_pid=
+# The program starts the device bridge's server: on a port of our own, stopped at the end
+# (a killed program cannot stop it).
+ANDROID_ADB_SERVER_PORT=$((20000 + $$ % 20000))
+export ANDROID_ADB_SERVER_PORT
 finish() {
     status=$?
     for pid in $app_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    "$(dirname "$program")/Tools/adb" kill-server >/dev/null 2>&1 || true
     rm -rf "$scratch"
     exit $status
 }
