@@ -21,6 +21,7 @@
 #   panel-image.png, panel-text.png, panel-link.png, panel-button.png
 #                      the demo's last page with one item of that kind clicked, its
 #                      property page filled on the right
+#   preview.png        the demo's home page played in the preview window (F5)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
 # Usage: scripts/screenshots.sh OUTDIR [PROGRAM]   (PROGRAM defaults to build/app/quillmere)
@@ -48,15 +49,22 @@ fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-shots.XXXXXX")
+# Under /tmp, not a deep TMPDIR: the preview's Chromium puts sockets under the program's
+# TMPDIR, and socket paths have a length limit.
+scratch=$(mktemp -d /tmp/quillmere-shots.XXXXXX)
 xvfb_pid=
 app_pid=
+# The program starts the device bridge's server: on a port of our own, stopped at the end
+# (a killed program cannot stop it).
+ANDROID_ADB_SERVER_PORT=$((20000 + $$ % 20000))
+export ANDROID_ADB_SERVER_PORT
 finish() {
     status=$?
     for pid in $app_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    "$(dirname "$program")/Tools/adb" kill-server >/dev/null 2>&1 || true
     rm -rf "$scratch"
     exit $status
 }
@@ -80,8 +88,12 @@ done
 DISPLAY=:$(cat "$scratch/display")
 export DISPLAY
 
+# The preview's Chromium: no GPU on a virtual display, and no sandbox when run as root.
+webengine_flags="--disable-gpu"
+[ "$(id -u)" -ne 0 ] || webengine_flags="$webengine_flags --no-sandbox"
+
 # A person's session: its own home, documents, runtime and temporary folders.
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS="$webengine_flags" \
     HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
     XDG_DOCUMENTS_DIR="$scratch/home/Documents" XDG_RUNTIME_DIR="$scratch/run" TMPDIR="$scratch/tmp" \
     QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
@@ -248,9 +260,28 @@ sleep 3
 shot "$wizard" publish-key.png
 keys "$wizard" alt+c
 
+# The preview opens on the selected page: the first one, the demo's home page.
+xdotool mousemove --window "$main" 80 300 click 1
+keys "$main" Home F5
+preview=$(window '^Preview - ')
+# The player reads the showcase and its pictures after the window appears; the program
+# logs the page it shows.
+tries=0
+until grep -q '^Preview shows page' "$scratch/program.log"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 600 ]; then
+        echo "the preview did not show a page; program output:" >&2
+        cat "$scratch/program.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+shot "$preview" preview.png
+keys "$preview" Escape
+
 for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
     demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings panel-image panel-text \
-    panel-link panel-button publish-keystore publish-newkey publish-app publish-result publish-key; do
+    panel-link panel-button publish-keystore publish-newkey publish-app publish-result publish-key preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

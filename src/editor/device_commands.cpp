@@ -201,7 +201,10 @@ bool TDeviceCommands::startInstall(const QString &label, const QString &packageF
 
 void TDeviceCommands::onInstallFinished(const QString &answer)
 {
-    addInstallMessage(answer.trimmed());
+    QString text = answer;
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    addInstallMessage(text);
     endRun();
     // Started after every install, as the answer is not interpreted: the open showcase's
     // package on the device of the latest Run in device.

@@ -436,6 +436,13 @@ void TfrmMain::setModified(bool modified)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A device run's build waits in a local event loop; the window must outlive it.
+    if (m_devices->isRunning()) {
+        showMessageBox(this, QMessageBox::Information,
+                       QStringLiteral("A device run is in progress. Close the window when it has ended."));
+        event->ignore();
+        return;
+    }
     if (isModified()) {
         const auto answer = showMessageBox(this, QMessageBox::Question,
                                            formatMessage(74, {showcaseNameForQuestion()}),

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDebug>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kPollIntervalMs = 100;
-constexpr int kPollLimit = 300;          // the player gives up on a showcase long before
+constexpr int kPollLimit = 600;          // a minute: a first start builds font caches
 constexpr int kBezel = 18;               // phone frame around the screen, in pixels
 constexpr int kWindowAllowance = 110;    // tool bar, frame margins and the desktop's title bar
 
@@ -68,6 +69,12 @@ protected:
         return false;
     }
     QWebEnginePage *createWindow(WebWindowType) override { return new TOutsideLinkPage(profile(), this); }
+    // The player's own reports (a showcase it cannot read) reach the program's log.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int line,
+                                  const QString &source) override
+    {
+        qInfo().noquote() << "Player:" << message << QStringLiteral("(%1:%2)").arg(source).arg(line);
+    }
 };
 
 } // namespace
@@ -131,13 +138,17 @@ TPreviewWindow::TPreviewWindow(PageSource pages, const TUser *user, QWidget *par
     m_readyPoll = new QTimer(this);
     m_readyPoll->setInterval(kPollIntervalMs);
     connect(m_readyPoll, &QTimer::timeout, this, &TPreviewWindow::pollReady);
+    connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    fail(QStringLiteral("The player could not be loaded: its renderer stopped."));
+            });
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok) {
             fail(QStringLiteral("The player could not be loaded."));
             return;
         }
-        m_pollsLeft = kPollLimit;
-        m_readyPoll->start();
+        m_loaded = true;
     });
 
     // The page's own orientation first.
@@ -184,15 +195,17 @@ void TPreviewWindow::setPortrait(bool portrait)
 bool TPreviewWindow::play(int pageIndex)
 {
     m_readyPoll->stop();
+    m_loaded = false;
     m_ready = false;
     m_shownPage = -1;
     m_failure.clear();
     m_requestedPage = pageIndex;
     // A fresh folder per load: the view never reads a half-rewritten export.
+    QDir().mkpath(buildTempFolder());
     auto folder = std::make_unique<QTemporaryDir>(buildTempFolder() + QStringLiteral("Preview-XXXXXX"));
     QString startPage;
     try {
-        if (!QDir().mkpath(buildTempFolder()) || !folder->isValid())
+        if (!folder->isValid())
             throw TError(QStringLiteral("No temporary folder for the preview in %1.").arg(buildTempFolder()));
         const TPageList pages = m_pages();
         startPage = exportPreview(pages, *m_user, folder->path());
@@ -205,6 +218,10 @@ bool TPreviewWindow::play(int pageIndex)
         url.setFragment(QStringLiteral("page=%1").arg(pageIndex));
     m_view->load(url);
     m_folder = std::move(folder);
+    // Counted from the load, so a renderer that never answers is reported too.
+    m_loaded = false;
+    m_pollsLeft = kPollLimit;
+    m_readyPoll->start();
     return true;
 }
 
@@ -223,6 +240,9 @@ void TPreviewWindow::pollReady()
         fail(QStringLiteral("The player did not show a page."));
         return;
     }
+    // Until the new page has loaded, the old one may still answer.
+    if (!m_loaded)
+        return;
     const QString probe = QStringLiteral(
         "(function () {"
         "  var message = document.getElementById('message');"
@@ -241,6 +261,7 @@ void TPreviewWindow::pollReady()
         }
         m_ready = true;
         m_shownPage = answer.mid(5).toInt();
+        qInfo().noquote() << "Preview shows page" << m_shownPage;
         emit playerReady(m_shownPage);
     });
 }

@@ -67,6 +67,7 @@ private:
     int m_pollsLeft = 0;
     int m_shownPage = -1;
     bool m_portrait = false;
+    bool m_loaded = false;
     bool m_ready = false;
     QString m_failure;
 };

@@ -11,6 +11,7 @@ namespace {
 // What the bridge prints when its start-server call launched a new server.
 const QString kServerStartedText = QStringLiteral("daemon started successfully");
 constexpr int kStartWaitMs = 10000;
+constexpr int kStopWaitMs = 60000;
 
 } // namespace
 
@@ -39,8 +40,9 @@ bool TBridgeServer::startedHere()
 {
     if (!m_starter || m_settled)
         return m_startedHere;
-    if (m_starter->state() != QProcess::NotRunning)
-        m_starter->waitForFinished(kStartWaitMs);
+    // A start slower than the wait (a busy machine) is decided later, by stop().
+    if (m_starter->state() != QProcess::NotRunning && !m_starter->waitForFinished(kStartWaitMs))
+        return false;
     m_settled = true;
     m_startedHere = m_starter->state() == QProcess::NotRunning
                     && decodeCommandOutput(m_starter->readAll()).contains(kServerStartedText);
@@ -49,6 +51,8 @@ bool TBridgeServer::startedHere()
 
 void TBridgeServer::stop()
 {
+    if (m_starter && !m_settled && m_starter->state() != QProcess::NotRunning)
+        m_starter->waitForFinished(kStopWaitMs);
     if (!startedHere())
         return;
     m_startedHere = false;

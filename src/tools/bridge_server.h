@@ -19,7 +19,8 @@ public:
 
     // Runs "<adbProgram> start-server" in the background. Only the first call counts.
     void start(const QString &adbProgram);
-    // True when our start-server call had to start the server (waits for that call to end).
+    // True when our start-server call had to start the server (waits up to 10 s for that call;
+    // a call still running then counts as false until stop() waits for it).
     bool startedHere();
     // Stops the server when startedHere(); safe to call more than once.
     void stop();

@@ -25,6 +25,11 @@ void TestStartup::secondStartEndsSilently()
     }
     QVERIFY(!QFileInfo::exists(lockPath));
 
+    // The program starts the device bridge's server; a port of our own keeps it apart from
+    // the machine's, and it is stopped below (a terminated program cannot stop it).
+    const QByteArray port = QByteArray::number(20000 + QCoreApplication::applicationPid() % 20000);
+    qputenv("ANDROID_ADB_SERVER_PORT", port);
+
     QProcess first;
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.setWorkingDirectory(QDir::rootPath());
@@ -45,6 +50,8 @@ void TestStartup::secondStartEndsSilently()
 
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+    QProcess::execute(QStringLiteral(QM_APP_DIR "/Tools/adb"), {QStringLiteral("kill-server")});
+    qunsetenv("ANDROID_ADB_SERVER_PORT");
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

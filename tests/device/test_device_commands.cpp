@@ -304,6 +304,10 @@ void TestDeviceCommands::runInDevice()
     QVERIFY(editor.busy());
     QVERIFY(!editor.window->actBuild->isEnabled());
     QVERIFY(!editor.get("pnlMain")->isEnabled());
+    // The window stays while the run is on.
+    QVERIFY(!editor.window->close());
+    QVERIFY(editor.window->isVisible());
+    QCOMPARE(answers.boxTexts.size(), 1);
 
     QFile::remove(editor.tools.path() + "install-hold");
     QTRY_VERIFY_WITH_TIMEOUT(!editor.busy(), 20000);
