@@ -9,6 +9,10 @@
 #                      window, so a 1280 x 720 page shows whole), to compare with the
 #                      player's picture of the same page
 #   settings.png       the settings dialog (File > Config)
+#   publish-keystore.png, publish-newkey.png, publish-app.png, publish-result.png,
+#   publish-key.png    the publish wizard (Build with no device) on each of its pages: a new
+#                      key store is made and the demo built; then the store, copied under
+#                      another name, leads to the key list
 #   preview.png        the demo's home page played in the preview window (F5)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
@@ -157,10 +161,46 @@ dialog=$(window '^Config$')
 shot "$dialog" settings.png
 keys "$dialog" Escape
 
+# Waits until a file exists (a step of the wizard has run its tools).
+await_file() {
+    tries=0
+    while [ ! -s "$1" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 600 ]; then
+            echo "$1 did not appear; program output:" >&2
+            cat "$scratch/program.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+user_data="$scratch/home/Documents/tavro/Quillmere"
+sleep 0.5
+keys "$main" ctrl+b
+wizard=$(window ' as an Android application$')
+shot "$wizard" publish-keystore.png
+keys "$wizard" alt+n
+shot "$wizard" publish-newkey.png
+keys "$wizard" alt+n
+await_file "$user_data/Keys/default.key"
+shot "$wizard" publish-app.png
+keys "$wizard" alt+n
+await_file "$user_data/Applications/Harbor Ceramics.apk"
+shot "$wizard" publish-result.png
+# Back to the first page, which now names the new store; a copy under another name does
+# not match its key's alias, so Next lists the keys.
+cp "$user_data/Keys/default.key" "$user_data/Keys/shop release.key"
+keys "$wizard" alt+b alt+b alt+u Tab ctrl+a
+type_text "$wizard" "$user_data/Keys/shop release.key"
+keys "$wizard" alt+n
+sleep 3
+shot "$wizard" publish-key.png
+keys "$wizard" alt+c
+
 # The preview opens on the selected page: the first one, the demo's home page.
 xdotool mousemove --window "$main" 80 300 click 1
 keys "$main" Home F5
-preview=$(window '^Preview - ')
+window '^Preview - ' >/dev/null
 # The player reads the showcase and its pictures after the window appears; the program
 # logs the page it shows.
 tries=0
@@ -173,10 +213,12 @@ until grep -q '^Preview shows page' "$scratch/program.log"; do
     fi
     sleep 0.1
 done
+# Found again: the web view gives the window a new native window once it shows.
+preview=$(window '^Preview - ')
 shot "$preview" preview.png
 
 for name in start new-showcase pages demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 \
-    settings preview; do
+    settings publish-keystore publish-newkey publish-app publish-result publish-key preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

@@ -133,16 +133,16 @@ void TfrmMain::createActions()
     actDeleteItem->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     actConfig = make("actConfig", QStringLiteral("&Config"), QStringLiteral("Config"), {},
                      &TfrmMain::actConfigExecute);
-    // The build and device commands get their handlers with the publish wizard and the
-    // device bridge; until then they stay disabled.
     actBuild = make("actBuild", QStringLiteral("&Build"), QStringLiteral("Build as android application"),
                     QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
-    actBuildToApk = make("actBuildToApk", QStringLiteral("Build as package file"), none, {}, nullptr);
+    actBuildToApk = make("actBuildToApk", QStringLiteral("Build as package file"), none, {},
+                         &TfrmMain::actBuildToApkExecute);
+    // The device commands get their handlers with the device bridge; until then they stay disabled.
     actSetAndroidSdk = make("actSetAndroidSdk", QStringLiteral("Set android sdk path"),
                             QStringLiteral("Set android sdk path"), {}, nullptr);
     actManageSDK = make("actManageSDK", QStringLiteral("Manage android SDK"), none, {}, nullptr);
     actManageAVD = make("actManageAVD", QStringLiteral("Manage Android virtual devices"), none, {}, nullptr);
-    for (QAction *unwired : {actBuild, actBuildToApk, actSetAndroidSdk, actManageSDK, actManageAVD})
+    for (QAction *unwired : {actSetAndroidSdk, actManageSDK, actManageAVD})
         unwired->setEnabled(false);
     actPreview = make("actPreview", QStringLiteral("Preview"),
                       QStringLiteral("Play the showcase on this computer as a phone shows it"),

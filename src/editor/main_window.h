@@ -82,7 +82,7 @@ public:
     int oldSelectImage() const { return FoldSelectImage; }
     TPageListModel *pageList() const { return m_pages; }
     QUndoStack *undoStack() const { return m_undoStack; }
-    // Whether the build commands have their wizard and device commands behind them.
+    // Whether the build commands have their wizard behind them.
     bool buildCommandsAvailable() const { return m_buildAvailable; }
 
     // Loads a project into the window: pages, page size fields, caption and path. False
@@ -145,6 +145,7 @@ private:
     void actAddLinkedPageExecute();
     void actDeleteItemExecute();
     void actConfigExecute();
+    void actBuildToApkExecute();
     void actHelpExecute();
     void actContactExecute();
     void actAboutExecute();
@@ -190,7 +191,7 @@ private:
     // Key nudges and key resizes in one go merge into one step.
     int m_keyBurst = 0;
     bool m_shownOnce = false;
-    bool m_buildAvailable = false;
+    bool m_buildAvailable = true;
 
     TMainToolBar *clbrMain;
     QWidget *m_mainArea;

@@ -3,6 +3,7 @@
 #include "document/image_info.h"
 #include "publish/app_resource.h"
 #include "publish/publish_info.h"
+#include "publish/showcase_check.h"
 
 #include <functional>
 
@@ -24,6 +25,11 @@ public:
     TPublish &operator=(const TPublish &) = delete;
 
     TPublishInfo &publishInfo() { return *fPublishInfo; }
+    // The progress handler, for callers that get the builder made by someone else.
+    void SetOnPublishMessage(TPublishMessage procMessage) { FOnPublishMessage = std::move(procMessage); }
+    // What the content check finds (pages, items, settings), without the package identity,
+    // which a form checks as it is typed. The base builder has no content to check.
+    virtual QList<TShowcaseProblem> contentProblems() const { return {}; }
     // Files the caller's build also reads (the project file): the destination may not be one.
     void setInputFiles(const QStringList &files) { fInputFiles = files; }
     // Keeps the work folder of a failed build, for diagnosis.

@@ -127,7 +127,32 @@ bool hasBlockingProblem(const QList<TShowcaseProblem> &problems)
     return std::any_of(problems.begin(), problems.end(), [](const TShowcaseProblem &p) { return p.blocking; });
 }
 
+QList<TShowcaseProblem> checkPackageIdentity(const TPublishInfo &info)
+{
+    QList<TShowcaseProblem> problems;
+    auto add = [&](const QString &text) {
+        TShowcaseProblem problem;
+        problem.text = text;
+        problems.append(problem);
+    };
+    // The prefix is used with its blanks removed, as the build does.
+    for (const QString &problem : {packagePrefixProblem(QString(info.packagePrefix()).remove(u' ')),
+                                   packageNameProblem(info.packageName())}) {
+        if (!problem.isEmpty())
+            add(problem);
+    }
+    if (info.versionCode() < 1 || info.versionCode() > kMaxVersionCode)
+        add(QStringLiteral("The version code %1 must be a whole number from 1 to %2.")
+                .arg(info.versionCode()).arg(kMaxVersionCode));
+    return problems;
+}
+
 QList<TShowcaseProblem> checkShowcase(const TPageList &pages, const TUser &user, const TPublishInfo &info)
+{
+    return checkPackageIdentity(info) + checkShowcaseContent(pages, user);
+}
+
+QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser &user)
 {
     QList<TShowcaseProblem> problems;
     auto add = [&](bool blocking, const QString &text, int page = 0, int item = 0) {
@@ -141,15 +166,6 @@ QList<TShowcaseProblem> checkShowcase(const TPageList &pages, const TUser &user,
         problems.append(problem);
     };
 
-    // The prefix is used with its blanks removed, as the build does.
-    for (const QString &problem : {packagePrefixProblem(QString(info.packagePrefix()).remove(u' ')),
-                                   packageNameProblem(info.packageName())}) {
-        if (!problem.isEmpty())
-            add(true, problem);
-    }
-    if (info.versionCode() < 1 || info.versionCode() > kMaxVersionCode)
-        add(true, QStringLiteral("The version code %1 must be a whole number from 1 to %2.")
-                      .arg(info.versionCode()).arg(kMaxVersionCode));
     const int width = user.pageWidth();
     const int height = user.pageHeight();
     const bool pageSizeOk = width >= 1 && height >= 1 && width <= kMaxPageSide && height <= kMaxPageSide;

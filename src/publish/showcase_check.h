@@ -26,6 +26,10 @@ struct TShowcaseProblem
 // icon and music in `user`, and every page and item. Reads the files it names (pictures,
 // icon, music) but writes nothing.
 QList<TShowcaseProblem> checkShowcase(const TPageList &pages, const TUser &user, const TPublishInfo &info);
+// The two halves of checkShowcase, in its order: the package name and version code of
+// `info` (cheap, so a form can check them as the user types), then everything else.
+QList<TShowcaseProblem> checkPackageIdentity(const TPublishInfo &info);
+QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser &user);
 
 // The Android rules for the two parts of the package name; empty when acceptable, else
 // what is wrong.

@@ -93,6 +93,11 @@ void TShowcasePublish::preflight()
         throw TError(QStringLiteral("The showcase cannot be built until these are mended:\n") + blocking.join(u'\n'));
 }
 
+QList<TShowcaseProblem> TShowcasePublish::contentProblems() const
+{
+    return checkShowcaseContent(*FuserData, *fUser);
+}
+
 void TShowcasePublish::InitAppSource(int appType)
 {
     Q_UNUSED(appType)

@@ -14,6 +14,7 @@ public:
     TShowcasePublish(const TPageList *userData, const TUser *user, TPublishMessage procMessage);
 
     void preflight() override;
+    QList<TShowcaseProblem> contentProblems() const override;
     void InitAppSource(int appType) override;
     void copyResources(const QString &appTempPath, const QString &publishId) override;
     QStringList inputFiles() const override;

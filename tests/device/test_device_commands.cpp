@@ -2,6 +2,7 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "device/adb_tool.h"
+#include "dialogs/frm_publish.h"
 #include "dialogs/ui_hooks.h"
 #include "editor/device_commands.h"
 #include "editor/main_window.h"
@@ -189,9 +190,17 @@ void TestDeviceCommands::realBridgeWithoutDevices()
         QCOMPARE(entries[0]->text(), message(117));
         QVERIFY(!entries[0]->isEnabled());
         QVERIFY(portOpen(port));
-        // Build without a device never opens the device menu.
+        // Build without a device never opens the device menu (it goes to the publish
+        // wizard, closed here if it opens).
         QTest::mouseClick(window.findChild<QLabel *>("lblDemo"), Qt::LeftButton);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto *wizard = qobject_cast<TfrmPublish *>(QApplication::activeModalWidget()))
+                wizard->reject();
+        });
+        closer.start(20);
         window.actBuild->trigger();
+        closer.stop();
         QVERIFY(!window.findChild<QMenu *>("pmDevices")->isVisible());
         hooks.stop();
         QVERIFY(!currentAdbTool());

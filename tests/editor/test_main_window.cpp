@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "dialogs/frm_config.h"
+#include "dialogs/frm_publish.h"
 #include "dialogs/input_string.h"
 #include "dialogs/ui_hooks.h"
 #include "document/project_file.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include "common/when_modal.h"
 
 namespace {
 
@@ -97,31 +100,6 @@ struct Editor
     void clickDemo() { QTest::mouseClick(get<QLabel>("lblDemo"), Qt::LeftButton); }
 };
 
-// Runs body on the next modal widget of type T once it is shown. The widget is closed
-// afterwards if body left it open (a failed check), so a failure cannot hang the test.
-template<class T>
-void whenModal(std::function<void(T *)> body)
-{
-    QTimer::singleShot(0, [body] {
-        T *modal = nullptr;
-        for (int i = 0; i < 500 && !modal; ++i) {
-            modal = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!modal)
-                QTest::qWait(10);
-        }
-        if (!modal) {
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            QFAIL("the expected dialog did not open");
-        }
-        const QPointer<T> guard(modal);
-        QTimer::singleShot(0, [guard] {
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        body(modal);
-    });
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -159,6 +137,8 @@ private slots:
     void pageCommands();
     void copiesPages();
     void configMarksModified();
+    void buildCommandsOpenWizard_data();
+    void buildCommandsOpenWizard();
     void helpAndAbout();
     void resizeRules();
 };
@@ -213,8 +193,8 @@ void TestMainWindow::regionsAndCommands()
     for (QAction *entry : editor.get<QMenu>("pmPages")->actions())
         pages.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
     QCOMPARE(pages, QStringList({"Add empty page", "Set as home page", "-", "Delete page", "Clear pages"}));
-    // Commands whose wizard and device issues have not landed stay disabled.
-    for (const char *name : {"actBuildToApk", "actSetAndroidSdk", "actManageSDK", "actManageAVD"})
+    // Commands whose device issue has not landed stay disabled.
+    for (const char *name : {"actSetAndroidSdk", "actManageSDK", "actManageAVD"})
         QVERIFY2(!editor.get<QAction>(name)->isEnabled(), name);
     QVERIFY(!editor.get<QAction>("miManageSDK")->isVisible());
     QVERIFY(editor.window.undoStack()->isClean());
@@ -638,8 +618,9 @@ void TestMainWindow::shortcuts()
     editor.nameShowcase("Harbor");
     editor.window.actAddEmptyPage->trigger();
     editor.window.actAddEmptyPage->trigger();
-    // Build has no wizard behind it yet; enabled here only to see its key reach it.
-    editor.window.actBuild->setEnabled(true);
+    // Build opens the publish wizard; it is closed at once.
+    if (action == "actBuild")
+        whenModal<TfrmPublish>([](TfrmPublish *wizard) { wizard->reject(); });
 
     QList<QAction *> commands = editor.window.findChildren<QAction *>(QRegularExpression("^act"));
     QList<QSignalSpy *> spies;
@@ -653,7 +634,8 @@ void TestMainWindow::shortcuts()
             triggered.append(commands.at(i)->objectName());
     }
     qDeleteAll(spies);
-    QCOMPARE(triggered, QStringList({action}));
+    // With no device connected, Build goes on as Build as package file.
+    QCOMPARE(triggered, action == "actBuild" ? QStringList({action, "actBuildToApk"}) : QStringList({action}));
     QCOMPARE(editor.get<QAction>(action.toLatin1())->shortcut(), keys);
     if (action == "actAddEmptyPage")
         QCOMPARE(editor.window.pageList()->count(), 3);
@@ -781,6 +763,41 @@ void TestMainWindow::copiesPages()
     }
     copies.front()->SetpageName("changed");
     QVERIFY(pages->page(0)->pageName() != QStringLiteral("changed"));
+}
+
+void TestMainWindow::buildCommandsOpenWizard_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Build, no device") << "btnPublish";
+    QTest::newRow("Build as package file") << "actBuildToApk";
+}
+
+void TestMainWindow::buildCommandsOpenWizard()
+{
+    QFETCH(QString, command);
+
+    Editor editor;
+    editor.clickDemo();
+    QVERIFY(!editor.window.isModified());
+    const QString name = editor.user.ApplicationName();
+    QString caption;
+    int wizards = 0;
+    whenModal<TfrmPublish>([&](TfrmPublish *wizard) {
+        ++wizards;
+        caption = wizard->windowTitle();
+        // The wizard's builder works on copies: the showcase cannot change under it.
+        QCOMPARE(editor.window.pageList()->count(), 5);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("btnCancel"), Qt::LeftButton);
+    });
+    if (command.startsWith(QLatin1String("act")))
+        editor.get<QAction>(command.toLatin1().constData())->trigger();
+    else
+        QTest::mouseClick(editor.get(command.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(wizards, 1);
+    QCOMPARE(caption, formatMessage(50, {name}));
+    // Afterwards, whatever the wizard did: the caption names the showcase, Save is enabled.
+    QCOMPARE(editor.window.windowTitle(), applicationTitle() + u'-' + name);
+    QVERIFY(editor.window.isModified());
 }
 
 void TestMainWindow::configMarksModified()

@@ -801,6 +801,14 @@ void TestPublish::showcaseCheck()
     QCOMPARE(problems.size(), 1);
     const TShowcaseProblem &problem = problems.first();
     QVERIFY2(problem.text.contains(words), qPrintable(problem.text));
+    // The halves a form runs apart: the identity as typed, the content from the builder.
+    const bool identity = change.startsWith(QLatin1String("prefix ")) || change.startsWith(QLatin1String("name "))
+                          || change.startsWith(QLatin1String("version "));
+    const QList<TShowcaseProblem> identityProblems = checkPackageIdentity(info);
+    const QList<TShowcaseProblem> contentProblems = publisher.contentProblems();
+    QCOMPARE(identityProblems.size(), identity ? 1 : 0);
+    QCOMPARE(contentProblems.size(), identity ? 0 : 1);
+    QCOMPARE((identity ? identityProblems : contentProblems).first().line(), problem.line());
     QCOMPARE(problem.blocking, blocking);
     QCOMPARE(problem.page, page);
     QCOMPARE(problem.item, item);
