@@ -263,7 +263,7 @@ keys "$wizard" alt+c
 # The preview opens on the selected page: the first one, the demo's home page.
 xdotool mousemove --window "$main" 80 300 click 1
 keys "$main" Home F5
-preview=$(window '^Preview - ')
+window '^Preview - ' >/dev/null
 # The player reads the showcase and its pictures after the window appears; the program
 # logs the page it shows.
 tries=0
@@ -276,8 +276,9 @@ until grep -q '^Preview shows page' "$scratch/program.log"; do
     fi
     sleep 0.1
 done
+# Found again: the web view gives the window a new native window once it shows.
+preview=$(window '^Preview - ')
 shot "$preview" preview.png
-keys "$preview" Escape
 
 for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
     demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings panel-image panel-text \
