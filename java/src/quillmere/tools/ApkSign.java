@@ -2,7 +2,6 @@ package quillmere.tools;
 
 import com.android.apksig.ApkSigner;
 import java.io.BufferedReader;
-import java.io.File;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -69,29 +68,8 @@ public final class ApkSign {
         String storePassword = options.required("-storepass");
         String keyPassword = options.value("-keypass", storePassword);
         String alias = options.required("-alias");
-        File storeFile = new File(storePath);
-        if (!storeFile.isFile()) {
-            throw new ToolFailure("Key store file does not exist: " + storePath);
-        }
-        KeyStore store;
-        try {
-            store = KeyStore.getInstance(storeFile, storePassword.toCharArray());
-        } catch (java.io.IOException e) {
-            if (e.getCause() instanceof java.security.UnrecoverableKeyException) {
-                throw new ToolFailure("The key store password is wrong for " + storePath
-                        + ". Check the key store password.");
-            }
-            throw e;
-        }
-        java.security.Key key;
-        try {
-            key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
-        } catch (java.security.UnrecoverableKeyException e) {
-            throw new ToolFailure("The key password is wrong for the key <" + alias + ">. Check the key password.");
-        }
-        if (!(key instanceof PrivateKey)) {
-            throw new ToolFailure("Alias <" + alias + "> has no private key");
-        }
+        KeyStore store = JarSign.openStore(storePath, storePassword);
+        PrivateKey key = JarSign.privateKey(store, alias, keyPassword);
         List<X509Certificate> chain = new ArrayList<>();
         Certificate[] certificates = store.getCertificateChain(alias);
         for (Certificate certificate : certificates == null ? new Certificate[0] : certificates) {
@@ -100,7 +78,7 @@ public final class ApkSign {
         if (chain.isEmpty()) {
             throw new ToolFailure("Alias <" + alias + "> has no certificate");
         }
-        return new ApkSigner.SignerConfig.Builder(JarSign.signerName(alias), (PrivateKey) key, chain).build();
+        return new ApkSigner.SignerConfig.Builder(JarSign.signerName(alias), key, chain).build();
     }
 
     private static void sign(ApkSigner.SignerConfig signer, Path apk) throws Exception {

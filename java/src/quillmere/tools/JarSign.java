@@ -58,30 +58,8 @@ public final class JarSign {
         if (!Files.isRegularFile(jar)) {
             throw new ToolFailure("Package file does not exist: " + jar);
         }
-        File storeFile = new File(storePath);
-        if (!storeFile.isFile()) {
-            throw new ToolFailure("Key store file does not exist: " + storePath);
-        }
-        KeyStore store;
-        try {
-            store = KeyStore.getInstance(storeFile, storePassword.toCharArray());
-        } catch (java.io.IOException e) {
-            if (e.getCause() instanceof java.security.UnrecoverableKeyException) {
-                throw new ToolFailure("The key store password is wrong for " + storePath
-                        + ". Check the key store password.");
-            }
-            throw e;
-        }
-        Key key;
-        try {
-            key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
-        } catch (java.security.UnrecoverableKeyException e) {
-            // The cipher's own words ("Given final block not properly padded") tell a user nothing.
-            throw new ToolFailure("The key password is wrong for the key <" + alias + ">. Check the key password.");
-        }
-        if (!(key instanceof PrivateKey)) {
-            throw new ToolFailure("Alias <" + alias + "> has no private key");
-        }
+        KeyStore store = openStore(storePath, storePassword);
+        PrivateKey key = privateKey(store, alias, keyPassword);
         Certificate[] chain = store.getCertificateChain(alias);
         if (chain == null || chain.length == 0) {
             throw new ToolFailure("Alias <" + alias + "> has no certificate");
@@ -89,7 +67,7 @@ public final class JarSign {
         CertPath certPath = CertificateFactory.getInstance("X.509").generateCertPath(Arrays.asList(chain));
 
         AtomicInteger signed = new AtomicInteger();
-        JarSigner.Builder builder = new JarSigner.Builder((PrivateKey) key, certPath)
+        JarSigner.Builder builder = new JarSigner.Builder(key, certPath)
                 .digestAlgorithm("SHA-256")
                 .signerName(signerName(alias))
                 .eventHandler((action, file) -> signed.incrementAndGet());
@@ -118,6 +96,38 @@ public final class JarSign {
                     + " digests and " + signer.getSignatureAlgorithm() + ".");
         }
         System.out.println("Package signed.");
+    }
+
+    /** Opens a key store, naming a missing file or a wrong password in the user's words. */
+    static KeyStore openStore(String storePath, String storePassword) throws Exception {
+        File storeFile = new File(storePath);
+        if (!storeFile.isFile()) {
+            throw new ToolFailure("Key store file does not exist: " + storePath);
+        }
+        try {
+            return KeyStore.getInstance(storeFile, storePassword.toCharArray());
+        } catch (java.io.IOException e) {
+            if (e.getCause() instanceof java.security.UnrecoverableKeyException) {
+                throw new ToolFailure("The key store password is wrong for " + storePath
+                        + ". Check the key store password.");
+            }
+            throw e;
+        }
+    }
+
+    /** The private key of `alias`, naming a wrong key password in the user's words. */
+    static PrivateKey privateKey(KeyStore store, String alias, String keyPassword) throws Exception {
+        Key key;
+        try {
+            key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
+        } catch (java.security.UnrecoverableKeyException e) {
+            // The cipher's own words ("Given final block not properly padded") tell a user nothing.
+            throw new ToolFailure("The key password is wrong for the key <" + alias + ">. Check the key password.");
+        }
+        if (!(key instanceof PrivateKey)) {
+            throw new ToolFailure("Alias <" + alias + "> has no private key");
+        }
+        return (PrivateKey) key;
     }
 
     private static String signatureAlgorithm(String keyAlgorithm) {
