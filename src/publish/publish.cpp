@@ -9,6 +9,7 @@
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"
 #include "tools/jar_signer.h"
+#include "tools/tool_host.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,7 +24,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <exception>
 #include <filesystem>
+#include <utility>
 #include <system_error>
 
 namespace {
@@ -46,7 +49,9 @@ TPublish::~TPublish() = default;
 
 void TPublish::reportMessage(const QString &text) const
 {
-    if (FOnPublishMessage)
+    if (fHoldMessages)
+        fHeldMessages.append(text);
+    else if (FOnPublishMessage)
         FOnPublishMessage(text);
 }
 
@@ -141,13 +146,35 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     preflight();
     InitAppSource(appType);
     checkDestination();
-    startSignatureServer();
+    // The archives' runtime and the key load while the template is copied and exported.
+    std::unique_ptr<TToolHost> ownHost;
+    if (fUseToolHost && !TToolHostScope::current())
+        ownHost = startToolHost();
+    TToolHostScope hostScope(ownHost ? ownHost.get() : TToolHostScope::current());
     try {
         const QString workFolder = prepareWorkFolder();
-        manifestStep(FappResource->getRootPath(), workFolder, publishId);
-        reportMessage(message(106));
-        reportMessage(message(107));
-        copyResources(workFolder, publishId);
+        {
+            const std::unique_ptr<TRunningCommand> manifestTool =
+                startManifestStep(FappResource->getRootPath(), workFolder, publishId);
+            // The export writes other files than the manifest tool; a failure of the tool
+            // still comes first, as the tool's step comes first.
+            std::exception_ptr exportFailure;
+            fHoldMessages = true;
+            try {
+                copyResources(workFolder, publishId);
+            } catch (...) {
+                exportFailure = std::current_exception();
+            }
+            fHoldMessages = false;
+            const QStringList exportMessages = std::exchange(fHeldMessages, {});
+            finishManifestStep(*manifestTool, workFolder);
+            reportMessage(message(106));
+            reportMessage(message(107));
+            for (const QString &text : exportMessages)
+                reportMessage(text);
+            if (exportFailure)
+                std::rethrow_exception(exportFailure);
+        }
         reportMessage(message(108));
         reportMessage(message(109));
         const QString package = zipStep(workFolder, fPublishInfo->destPath());
@@ -157,17 +184,32 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
         reportMessage(message(111));
         signStep(package);
     } catch (...) {
-        fSignatureServer.reset();
+        fHoldMessages = false;
+        fHeldMessages.clear();
         if (!fKeepWorkFolder)
             removeBuildFolders();
         throw;
     }
-    fSignatureServer.reset();
     removeBuildFolders();
     return fPublishInfo->destPath();
 }
 
+std::unique_ptr<TToolHost> TPublish::startToolHost() const
+{
+    auto host = std::make_unique<TToolHost>(
+        QStringList{QStringLiteral("Manifest.jar"), QStringLiteral("JarSigner.jar"), QStringLiteral("ApkSign.jar")});
+    host->preloadKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
+                     fPublishInfo->keyPassword());
+    return host;
+}
+
 void TPublish::manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId)
+{
+    finishManifestStep(*startManifestStep(templateRoot, workFolder, publishId), workFolder);
+}
+
+std::unique_ptr<TRunningCommand> TPublish::startManifestStep(const QString &templateRoot, const QString &workFolder,
+                                                             const QString &publishId)
 {
     const QString manifestFolder = fBuildFolder.isEmpty() ? buildTempFolder() : fBuildFolder;
     const QString copy = manifestFolder + kManifestName;
@@ -193,8 +235,13 @@ void TPublish::manifestStep(const QString &templateRoot, const QString &workFold
         fPublishInfo->fullPackageName(), FappResource->PackageIndex(), fPublishInfo->appName(),
         FappResource->AppIndex(), FappResource->ShowIndex(), fPublishInfo->versionName(),
         FappResource->VersionNameIndex(), publishId, FappResource->ServiceIndex());
+    return std::make_unique<TRunningCommand>(command, toolsFolder());
+}
+
+void TPublish::finishManifestStep(TRunningCommand &tool, const QString &workFolder)
+{
     int exitCode = 0;
-    const QString output = runCommand(command, toolsFolder(), &exitCode);
+    const QString output = tool.wait(&exitCode);
     // A missing runtime or archive prints no "Exception"; its status tells.
     if (output.contains(QLatin1String("Exception")) || exitCode != 0)
         throw TError(output.isEmpty() ? QStringLiteral("The manifest tool failed (status %1).").arg(exitCode) : output);
@@ -226,16 +273,9 @@ void TPublish::signStep(const QString &package)
     signer.signApkFile(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
                        fPublishInfo->keyPassword(), package, finished);
     // Current Android needs the whole-file signature schemes on top of the JAR signature.
-    if (!fSignatureServer)
-        startSignatureServer();
-    fSignatureServer->sign(finished);
+    addApkSignatureSchemes(finished, fPublishInfo->storeFile(), fPublishInfo->storePassword(),
+                           fPublishInfo->keyName(), fPublishInfo->keyPassword());
     placePackage(finished, dest);
-}
-
-void TPublish::startSignatureServer()
-{
-    fSignatureServer = std::make_unique<TApkSignatureServer>(fPublishInfo->storeFile(), fPublishInfo->storePassword(),
-                                                             fPublishInfo->keyName(), fPublishInfo->keyPassword());
 }
 
 void TPublish::placePackage(const QString &finished, const QString &dest)

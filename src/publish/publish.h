@@ -7,8 +7,11 @@
 
 #include <functional>
 
-class TApkSignatureServer;
+class TRunningCommand;
+
 #include <memory>
+
+class TToolHost;
 
 // Progress texts of a build, one per call.
 using TPublishMessage = std::function<void(const QString &text)>;
@@ -34,6 +37,9 @@ public:
     void setInputFiles(const QStringList &files) { fInputFiles = files; }
     // Keeps the work folder of a failed build, for diagnosis.
     void setKeepWorkFolder(bool keep) { fKeepWorkFolder = keep; }
+    // Runs the tool archives in a runtime of their own each instead of one tool host
+    // (when a caller's host is current, the build uses that one).
+    void setToolHostUsed(bool used) { fUseToolHost = used; }
     // Runs the whole build and returns the destination path.
     QString PublishApplication(int appType, const QString &publishId);
 
@@ -43,10 +49,15 @@ public:
     virtual void InitAppSource(int appType);
     QString prepareWorkFolder();
     void manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId);
+    // The manifest step in two halves, so that the export runs while the tool works.
+    std::unique_ptr<TRunningCommand> startManifestStep(const QString &templateRoot, const QString &workFolder,
+                                                       const QString &publishId);
+    void finishManifestStep(TRunningCommand &tool, const QString &workFolder);
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
     QString zipStep(const QString &workFolder, const QString &destPath);
     void signStep(const QString &package);
-    void startSignatureServer();
+    // The tool host for this build's archives, started with the key loading ahead.
+    std::unique_ptr<TToolHost> startToolHost() const;
     // Moves the finished package to the destination in one step (a copy across file systems).
     static void placePackage(const QString &finished, const QString &dest);
     // Refuses a destination that is a file the build reads.
@@ -76,6 +87,8 @@ protected:
     QString fWorkFolder;
     QString fBuildFolder;
     bool fKeepWorkFolder = false;
-    // Started when a build starts, so that it is ready when the package is.
-    std::unique_ptr<TApkSignatureServer> fSignatureServer;
+    bool fUseToolHost = true;
+    // While the export overlaps the manifest tool, its messages wait for the tool's.
+    bool fHoldMessages = false;
+    mutable QStringList fHeldMessages;
 };

@@ -5,7 +5,13 @@
 #include <QStringList>
 
 #include <QProcessEnvironment>
-class TToolCommand;
+
+#include "tool_command.h"
+
+#include <memory>
+
+class QProcess;
+class TToolHost;
 
 // The one way outside programs are started and read. Programs always run from an argument
 // list (never through a shell), with standard input at the null device.
@@ -21,6 +27,29 @@ class TToolCommand;
 QString runCommand(const QString &program, const QStringList &arguments, const QString &workingDir = QString(),
                    int *exitCode = nullptr, const QProcessEnvironment *environment = nullptr);
 QString runCommand(const TToolCommand &command, const QString &workingDir = QString(), int *exitCode = nullptr);
+
+// A tool command started now and waited for later, so that the caller can work meanwhile.
+// Archive commands run in this thread's tool host when there is one (TToolHostScope).
+class TRunningCommand
+{
+public:
+    TRunningCommand(const TToolCommand &command, const QString &workingDir = QString());
+    ~TRunningCommand();
+    TRunningCommand(const TRunningCommand &) = delete;
+    TRunningCommand &operator=(const TRunningCommand &) = delete;
+
+    // Waits for the command and returns what runCommand would; raises as runCommand does.
+    QString wait(int *exitCode = nullptr);
+
+private:
+    void start();
+
+    TToolCommand m_command;
+    QString m_workingDir;
+    TToolHost *m_host = nullptr;
+    std::unique_ptr<QProcess> m_process;
+    bool m_waited = false;
+};
 
 // The environment every child gets: ours without the password variables of the build
 // command (QUILLMERE_STORE_PASSWORD, QUILLMERE_KEY_PASSWORD), which no tool needs.

@@ -51,6 +51,16 @@ QProcessEnvironment TToolCommand::environment() const
     return environment;
 }
 
+QList<QPair<QString, QString>> TToolCommand::secretVariables() const
+{
+    QList<QPair<QString, QString>> variables;
+    for (const Token &token : m_tokens) {
+        if (token.kind == Kind::SecretOption)
+            variables.append({secretVariable(variables.size() + 1), token.text});
+    }
+    return variables;
+}
+
 QString TToolCommand::program() const
 {
     const QStringList list = allArguments();

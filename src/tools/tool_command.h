@@ -28,6 +28,8 @@ public:
     // The environment to run with: the inherited one (see childEnvironment) plus the
     // passwords of the secret options.
     QProcessEnvironment environment() const;
+    // Only the passwords' variables, name and value, in order.
+    QList<QPair<QString, QString>> secretVariables() const;
 
     static const QString kMaskedPassword;
 

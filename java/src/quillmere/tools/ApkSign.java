@@ -1,31 +1,29 @@
 package quillmere.tools;
 
-import com.android.apksig.ApkSigner;
-import java.io.BufferedReader;
-import java.io.InputStreamReader;
-import java.nio.charset.StandardCharsets;
+import com.android.apksig.ApkSignerEngine;
+import com.android.apksig.DefaultApkSignerEngine;
+import com.android.apksig.apk.ApkUtils;
+import com.android.apksig.util.DataSource;
+import com.android.apksig.util.DataSources;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
 import java.security.KeyStore;
 import java.security.PrivateKey;
-import java.security.cert.Certificate;
-import java.security.cert.X509Certificate;
-import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
 
 /**
- * ApkSign.jar: adds the whole-file signatures (APK Signature Scheme v2 and v3, with a fresh
- * JAR signature) to aligned packages, as a small server so that a build can start it first
- * and have its runtime and key store loaded by the time the package is ready.
+ * ApkSign.jar: adds the whole-file signatures (APK Signature Scheme v2 and v3) to an
+ * aligned, JAR-signed package, in place, keeping its entries and their alignment.
  *
- *   -keystore S -storepass:env VAR -keypass:env VAR -alias A
+ *   -keystore S -storepass P -keypass K -alias A PACKAGE
  *
- * Prints "ready" once the key is loaded, then reads commands from standard input, one per
- * line: "sign PATH" signs the package in place and answers "signed"; a failure answers a
- * line containing "Exception" and the server goes on. It ends at the end of its input. A
- * key that cannot be loaded prints the failure and ends at once.
+ * The signing block goes between the last entry and the central directory (an older block
+ * is replaced); only what follows the entries is rewritten. A failure prints a text
+ * containing "Exception" and leaves the package as it was.
  */
 public final class ApkSign {
     private static final Set<String> FLAGS = Set.of();
@@ -35,68 +33,56 @@ public final class ApkSign {
     }
 
     public static void main(String[] args) {
-        ApkSigner.SignerConfig signer;
+        System.exit(run(args));
+    }
+
+    static int run(String[] args) {
         try {
-            signer = loadSigner(Options.parse(args, FLAGS, VALUES));
-        } catch (Exception e) {
-            System.exit(ToolFailure.report(e));
-            return;
-        }
-        System.out.println("ready");
-        System.out.flush();
-        try (BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8))) {
-            for (String line = in.readLine(); line != null; line = in.readLine()) {
-                if (!line.startsWith("sign ")) {
-                    ToolFailure.report(new ToolFailure("Unknown command: " + line));
-                    continue;
-                }
-                try {
-                    sign(signer, Path.of(line.substring(5)));
-                    System.out.println("signed");
-                    System.out.flush();
-                } catch (Exception e) {
-                    ToolFailure.report(e);
-                }
+            Options options = Options.parse(args, FLAGS, VALUES);
+            if (options.operands().size() != 1) {
+                throw new ToolFailure("Give the package");
             }
+            sign(options, Path.of(options.operands().get(0)));
+            System.out.println("Package signed with APK Signature Schemes v2 and v3.");
+            return 0;
         } catch (Exception e) {
-            System.exit(ToolFailure.report(e));
+            return ToolFailure.report(e);
         }
     }
 
-    private static ApkSigner.SignerConfig loadSigner(Options options) throws Exception {
+    private static void sign(Options options, Path apk) throws Exception {
         String storePath = options.required("-keystore");
         String storePassword = options.required("-storepass");
         String keyPassword = options.value("-keypass", storePassword);
         String alias = options.required("-alias");
+        if (!Files.isRegularFile(apk)) {
+            throw new ToolFailure("Package file does not exist: " + apk);
+        }
         KeyStore store = JarSign.openStore(storePath, storePassword);
-        PrivateKey key = JarSign.privateKey(store, alias, keyPassword);
-        List<X509Certificate> chain = new ArrayList<>();
-        Certificate[] certificates = store.getCertificateChain(alias);
-        for (Certificate certificate : certificates == null ? new Certificate[0] : certificates) {
-            chain.add((X509Certificate) certificate);
-        }
-        if (chain.isEmpty()) {
-            throw new ToolFailure("Alias <" + alias + "> has no certificate");
-        }
-        return new ApkSigner.SignerConfig.Builder(JarSign.signerName(alias), key, chain).build();
-    }
+        PrivateKey key = JarSign.privateKey(storePath, storePassword, store, alias, keyPassword);
+        DefaultApkSignerEngine.SignerConfig signer = new DefaultApkSignerEngine.SignerConfig.Builder(
+                JarSign.signerName(alias), key, JarSign.certificates(store, alias)).build();
 
-    private static void sign(ApkSigner.SignerConfig signer, Path apk) throws Exception {
-        Path target = apk.toAbsolutePath();
-        Path partial = target.resolveSibling("." + target.getFileName() + ".v2-" + ProcessHandle.current().pid());
-        try {
-            new ApkSigner.Builder(List.of(signer))
-                    .setInputApk(target.toFile())
-                    .setOutputApk(partial.toFile())
-                    .setV1SigningEnabled(true)
+        try (FileChannel channel = FileChannel.open(apk, StandardOpenOption.READ, StandardOpenOption.WRITE)) {
+            ZipTail tail = ZipTail.read(channel);
+            DataSource archive = DataSources.asDataSource(channel);
+            int minSdk = ApkUtils.getMinSdkVersionFromBinaryAndroidManifest(ApkUtils.getAndroidManifest(archive));
+            try (DefaultApkSignerEngine engine = new DefaultApkSignerEngine.Builder(List.of(signer), minSdk)
+                    .setV1SigningEnabled(false)
                     .setV2SigningEnabled(true)
                     .setV3SigningEnabled(true)
-                    .setV4SigningEnabled(false)
-                    .build()
-                    .sign();
-            Files.move(partial, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
-        } finally {
-            Files.deleteIfExists(partial);
+                    .build()) {
+                // The digests see the end record as it will be: the directory right after the entries.
+                ApkSignerEngine.OutputApkSigningBlockRequest2 request = engine.outputZipSections2(
+                        archive.slice(0, tail.entriesEnd), DataSources.asDataSource(tail.directory.duplicate()),
+                        DataSources.asDataSource(tail.endRecord(tail.count, tail.directory.remaining(), tail.entriesEnd)));
+                ByteBuffer padding = ByteBuffer.allocate(request.getPaddingSizeBeforeApkSigningBlock());
+                ByteBuffer block = ByteBuffer.wrap(request.getApkSigningBlock());
+                long directoryOffset = tail.entriesEnd + padding.remaining() + block.remaining();
+                tail.replace(channel, padding, block, tail.directory,
+                        tail.endRecord(tail.count, tail.directory.remaining(), directoryOffset));
+                request.done();
+            }
         }
     }
 }

@@ -11,20 +11,24 @@ import java.security.PrivateKey;
 import java.security.cert.CertPath;
 import java.security.cert.Certificate;
 import java.security.cert.CertificateFactory;
-import java.util.Arrays;
+import java.security.cert.X509Certificate;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.Locale;
 import java.util.Set;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.zip.ZipFile;
 import jdk.security.jarsigner.JarSigner;
+import quillmere.host.Hosted;
 
 /**
- * JarSigner.jar: signs a package in place with a JAR signature (SHA-256 digests).
+ * JarSigner.jar: signs a package in place with a JAR signature.
  *
  *   [-verbose] -keystore S -storepass P -keypass K PACKAGE ALIAS
  *
- * The signed package is written beside the original and renamed over it, so a failure
- * leaves the original untouched. A failure prints a text containing "Exception"; the
+ * An unsigned Android package gets the signature files appended (digests as its minimum
+ * Android version needs); any other archive gets SHA-256 digests and is written beside the
+ * original and renamed over it. Either way a failure leaves the original as it was. A failure prints a text containing "Exception"; the
  * output of a success never contains it.
  */
 public final class JarSign {
@@ -59,12 +63,19 @@ public final class JarSign {
             throw new ToolFailure("Package file does not exist: " + jar);
         }
         KeyStore store = openStore(storePath, storePassword);
-        PrivateKey key = privateKey(store, alias, keyPassword);
-        Certificate[] chain = store.getCertificateChain(alias);
-        if (chain == null || chain.length == 0) {
-            throw new ToolFailure("Alias <" + alias + "> has no certificate");
+        PrivateKey key = privateKey(storePath, storePassword, store, alias, keyPassword);
+        List<X509Certificate> chain = certificates(store, alias);
+
+        // An unsigned package gets its signature in place; anything else is rewritten whole.
+        int digested = JarSignatureInPlace.sign(jar.toAbsolutePath(), signerName(alias), key, chain);
+        if (digested >= 0) {
+            if (options.has("-verbose")) {
+                System.out.println("Signed " + digested + " entries.");
+            }
+            System.out.println("Package signed.");
+            return;
         }
-        CertPath certPath = CertificateFactory.getInstance("X.509").generateCertPath(Arrays.asList(chain));
+        CertPath certPath = CertificateFactory.getInstance("X.509").generateCertPath(chain);
 
         AtomicInteger signed = new AtomicInteger();
         JarSigner.Builder builder = new JarSigner.Builder(key, certPath)
@@ -100,6 +111,10 @@ public final class JarSign {
 
     /** Opens a key store, naming a missing file or a wrong password in the user's words. */
     static KeyStore openStore(String storePath, String storePassword) throws Exception {
+        KeyStore loaded = Hosted.loadedStore(storePath, storePassword);
+        if (loaded != null) {
+            return loaded;
+        }
         File storeFile = new File(storePath);
         if (!storeFile.isFile()) {
             throw new ToolFailure("Key store file does not exist: " + storePath);
@@ -116,7 +131,12 @@ public final class JarSign {
     }
 
     /** The private key of `alias`, naming a wrong key password in the user's words. */
-    static PrivateKey privateKey(KeyStore store, String alias, String keyPassword) throws Exception {
+    static PrivateKey privateKey(String storePath, String storePassword, KeyStore store, String alias,
+                                 String keyPassword) throws Exception {
+        PrivateKey loaded = Hosted.loadedKey(storePath, storePassword, alias, keyPassword);
+        if (loaded != null) {
+            return loaded;
+        }
         Key key;
         try {
             key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
@@ -128,6 +148,19 @@ public final class JarSign {
             throw new ToolFailure("Alias <" + alias + "> has no private key");
         }
         return (PrivateKey) key;
+    }
+
+    /** The certificate chain of `alias`, naming a key without one. */
+    static List<X509Certificate> certificates(KeyStore store, String alias) throws Exception {
+        Certificate[] certificates = store.getCertificateChain(alias);
+        if (certificates == null || certificates.length == 0) {
+            throw new ToolFailure("Alias <" + alias + "> has no certificate");
+        }
+        List<X509Certificate> chain = new ArrayList<>();
+        for (Certificate certificate : certificates) {
+            chain.add((X509Certificate) certificate);
+        }
+        return chain;
     }
 
     private static String signatureAlgorithm(String keyAlgorithm) {

@@ -6,6 +6,7 @@ import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
+import quillmere.host.Hosted;
 
 /** Command-line options of the form "-name value" and "-flag", plus plain operands. */
 final class Options {
@@ -26,7 +27,7 @@ final class Options {
                     throw new ToolFailure("Option " + arg + " needs a variable name");
                 }
                 String variable = args[++i];
-                String value = System.getenv(variable);
+                String value = Hosted.getenv(variable);
                 if (value == null) {
                     throw new ToolFailure("Environment variable " + variable + " of option " + arg + " is not set");
                 }
