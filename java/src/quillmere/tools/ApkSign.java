@@ -5,6 +5,7 @@ import com.android.apksig.DefaultApkSignerEngine;
 import com.android.apksig.apk.ApkUtils;
 import com.android.apksig.util.DataSource;
 import com.android.apksig.util.DataSources;
+import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.file.Files;
@@ -12,8 +13,11 @@ import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
 import java.security.KeyStore;
 import java.security.PrivateKey;
+import java.util.ArrayList;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
+import java.util.zip.ZipFile;
 
 /**
  * ApkSign.jar: adds the whole-file signatures (APK Signature Scheme v2 and v3) to an
@@ -21,9 +25,12 @@ import java.util.Set;
  *
  *   -keystore S -storepass P -keypass K -alias A PACKAGE
  *
- * The signing block goes between the last entry and the central directory (an older block
- * is replaced); only what follows the entries is rewritten. A failure prints a text
- * containing "Exception" and leaves the package as it was.
+ * A JAR signature of the same key standing last, as JarSigner.jar leaves it, is made anew
+ * from its own digests with the mark that whole-file signatures follow, so that removing
+ * them is noticed; any other JAR signature is kept. The signing block goes between the
+ * last entry and the central directory (an older block is replaced); only what follows the
+ * entries is rewritten. A failure prints a text containing "Exception" and leaves the
+ * package as it was.
  */
 public final class ApkSign {
     private static final Set<String> FLAGS = Set.of();
@@ -67,11 +74,18 @@ public final class ApkSign {
             ZipTail tail = ZipTail.read(channel);
             DataSource archive = DataSources.asDataSource(channel);
             int minSdk = ApkUtils.getMinSdkVersionFromBinaryAndroidManifest(ApkUtils.getAndroidManifest(archive));
+            List<ZipTail.Record> records = tail.records();
+            long renewFrom = renewableSignature(records, JarSign.signerName(alias));
+            ZipTail.Snapshot before = new ZipTail.Snapshot(channel, renewFrom >= 0 ? renewFrom : tail.entriesEnd);
             try (DefaultApkSignerEngine engine = new DefaultApkSignerEngine.Builder(List.of(signer), minSdk)
-                    .setV1SigningEnabled(false)
+                    .setV1SigningEnabled(renewFrom >= 0)
                     .setV2SigningEnabled(true)
                     .setV3SigningEnabled(true)
                     .build()) {
+                if (renewFrom >= 0) {
+                    renewJarSignature(engine, channel, apk, tail, records, renewFrom);
+                    tail = ZipTail.read(channel);
+                }
                 // The digests see the end record as it will be: the directory right after the entries.
                 ApkSignerEngine.OutputApkSigningBlockRequest2 request = engine.outputZipSections2(
                         archive.slice(0, tail.entriesEnd), DataSources.asDataSource(tail.directory.duplicate()),
@@ -79,9 +93,107 @@ public final class ApkSign {
                 ByteBuffer padding = ByteBuffer.allocate(request.getPaddingSizeBeforeApkSigningBlock());
                 ByteBuffer block = ByteBuffer.wrap(request.getApkSigningBlock());
                 long directoryOffset = tail.entriesEnd + padding.remaining() + block.remaining();
-                tail.replace(channel, padding, block, tail.directory,
-                        tail.endRecord(tail.count, tail.directory.remaining(), directoryOffset));
+                ZipTail.rewrite(channel, tail.entriesEnd, List.of(padding, block, tail.directory,
+                        tail.endRecord(tail.count, tail.directory.remaining(), directoryOffset)));
                 request.done();
+            } catch (Exception | Error e) {
+                before.restore(channel);
+                throw e;
+            }
+        }
+    }
+
+    /**
+     * Where the JAR signature starts when it is this signer's alone (manifest, signature
+     * file and block) and stands after every other entry, as JarSigner.jar leaves it; -1
+     * otherwise, and that signature is kept as it is.
+     */
+    private static long renewableSignature(List<ZipTail.Record> records, String signerName) {
+        Set<String> expected = Set.of("META-INF/MANIFEST.MF", "META-INF/" + signerName + ".SF");
+        Set<String> found = new HashSet<>();
+        long first = Long.MAX_VALUE;
+        long lastOther = -1;
+        boolean block = false;
+        for (ZipTail.Record record : records) {
+            if (!ZipTail.isSignatureFile(record.name)) {
+                lastOther = Math.max(lastOther, record.localOffset);
+                continue;
+            }
+            first = Math.min(first, record.localOffset);
+            if (expected.contains(record.name)) {
+                found.add(record.name);
+            } else if (record.name.startsWith("META-INF/" + signerName + ".") && !block) {
+                block = true;
+            } else {
+                return -1;
+            }
+        }
+        return found.size() == 2 && block && lastOther < first ? first : -1;
+    }
+
+    /**
+     * Makes the JAR signature anew from the entry digests already in its manifest, now
+     * saying that whole-file signatures follow (so that stripping them is noticed), and
+     * writes it in place of the old one.
+     */
+    private static void renewJarSignature(DefaultApkSignerEngine engine, FileChannel channel, Path apk, ZipTail tail,
+                                          List<ZipTail.Record> records, long renewFrom) throws Exception {
+        List<ZipTail.Record> kept = new ArrayList<>();
+        Set<String> names = new HashSet<>();
+        for (ZipTail.Record record : records) {
+            if (!ZipTail.isSignatureFile(record.name)) {
+                kept.add(record);
+                names.add(record.name);
+            }
+        }
+        try (ZipFile zip = new ZipFile(apk.toFile())) {
+            byte[] manifest;
+            try (InputStream in = zip.getInputStream(zip.getEntry("META-INF/MANIFEST.MF"))) {
+                manifest = in.readAllBytes();
+            }
+            Set<String> known = engine.initWith(manifest, names);
+            byte[] buffer = new byte[1 << 16];
+            for (ZipTail.Record record : kept) {
+                if (known.contains(record.name)) {
+                    continue;
+                }
+                ApkSignerEngine.InspectJarEntryRequest request = engine.outputJarEntry(record.name);
+                if (request == null) {
+                    continue;
+                }
+                try (InputStream in = zip.getInputStream(zip.getEntry(record.name))) {
+                    for (int n = in.read(buffer); n >= 0; n = in.read(buffer)) {
+                        request.getDataSink().consume(buffer, 0, n);
+                    }
+                }
+                request.done();
+            }
+        }
+        ApkSignerEngine.OutputJarSignatureRequest signature = engine.outputJarEntries();
+        List<String> fileNames = new ArrayList<>();
+        List<byte[]> contents = new ArrayList<>();
+        for (ApkSignerEngine.OutputJarSignatureRequest.JarEntry file : signature.getAdditionalJarEntries()) {
+            fileNames.add(file.getName());
+            contents.add(file.getData());
+        }
+        ZipTail.Added added = ZipTail.entries(fileNames, contents, renewFrom);
+        List<ByteBuffer> parts = new ArrayList<>();
+        parts.add(added.local);
+        long directoryBytes = added.recordBytes;
+        for (ZipTail.Record record : kept) {
+            parts.add(record.bytes);
+            directoryBytes += record.bytes.remaining();
+        }
+        parts.addAll(added.records);
+        parts.add(tail.endRecord(kept.size() + fileNames.size(), directoryBytes, renewFrom + added.local.remaining()));
+        ZipTail.rewrite(channel, renewFrom, parts);
+        signature.done();
+        // The engine checks that what was written is what it made.
+        for (int i = 0; i < fileNames.size(); ++i) {
+            ApkSignerEngine.InspectJarEntryRequest written = engine.outputJarEntry(fileNames.get(i));
+            if (written != null) {
+                written.getDataSink().consume(contents.get(i), 0, contents.get(i).length);
+                written.done();
             }
         }
     }
