@@ -10,6 +10,7 @@
 #include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
 #include "tools/find_jre.h"
+#include "tools/tool_host.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -130,6 +131,9 @@ int runBuildCommand(const QStringList &arguments)
 
     loadDefaultMessageTable();
     findJre();
+    // The tools' runtime starts while the project loads.
+    const std::unique_ptr<TToolHost> toolHost = TPublish::startToolHost();
+    const TToolHostScope hostScope(toolHost.get());
 
     const QString project = QFileInfo(positional.first()).absoluteFilePath();
     TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));

@@ -150,7 +150,11 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     std::unique_ptr<TToolHost> ownHost;
     if (fUseToolHost && !TToolHostScope::current())
         ownHost = startToolHost();
-    TToolHostScope hostScope(ownHost ? ownHost.get() : TToolHostScope::current());
+    TToolHostScope hostScope(fUseToolHost ? (ownHost ? ownHost.get() : TToolHostScope::current()) : nullptr);
+    if (TToolHost *host = TToolHostScope::current()) {
+        host->preloadKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
+                         fPublishInfo->keyPassword());
+    }
     try {
         const QString workFolder = prepareWorkFolder();
         {
@@ -194,13 +198,10 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     return fPublishInfo->destPath();
 }
 
-std::unique_ptr<TToolHost> TPublish::startToolHost() const
+std::unique_ptr<TToolHost> TPublish::startToolHost()
 {
-    auto host = std::make_unique<TToolHost>(
+    return std::make_unique<TToolHost>(
         QStringList{QStringLiteral("Manifest.jar"), QStringLiteral("JarSigner.jar"), QStringLiteral("ApkSign.jar")});
-    host->preloadKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
-                     fPublishInfo->keyPassword());
-    return host;
 }
 
 void TPublish::manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId)

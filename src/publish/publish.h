@@ -56,8 +56,9 @@ public:
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
     QString zipStep(const QString &workFolder, const QString &destPath);
     void signStep(const QString &package);
-    // The tool host for this build's archives, started with the key loading ahead.
-    std::unique_ptr<TToolHost> startToolHost() const;
+    // A tool host for the archives of a build; a caller that starts it early (and makes it
+    // current with TToolHostScope) gains the runtime's start-up time.
+    static std::unique_ptr<TToolHost> startToolHost();
     // Moves the finished package to the destination in one step (a copy across file systems).
     static void placePackage(const QString &finished, const QString &dest);
     // Refuses a destination that is a file the build reads.

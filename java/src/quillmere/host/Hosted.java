@@ -7,7 +7,6 @@ import java.nio.file.attribute.BasicFileAttributes;
 import java.security.Key;
 import java.security.KeyStore;
 import java.security.PrivateKey;
-import java.security.Signature;
 import java.util.Map;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ConcurrentHashMap;
@@ -55,14 +54,11 @@ public final class Hosted {
         return key == null ? null : key.exceptionally(e -> null).join();
     }
 
-    /**
-     * Loads a store and its key on a thread of their own, then makes one signature with the
-     * key, so that the signing steps find both ready and their code warm.
-     */
-    static void preload(String path, String password, String alias, String keyPassword) {
+    /** Loads a store and its key on a thread of their own, so that the signing steps find both ready. */
+    static CompletableFuture<PrivateKey> preload(String path, String password, String alias, String keyPassword) {
         String id = storeId(path, password);
         if (id == null) {
-            return;
+            return CompletableFuture.failedFuture(new IllegalStateException("no key store " + path));
         }
         CompletableFuture<KeyStore> store = STORES.computeIfAbsent(id, unused -> CompletableFuture.supplyAsync(() -> {
             try {
@@ -71,20 +67,13 @@ public final class Hosted {
                 throw new IllegalStateException(e);
             }
         }));
-        KEYS.computeIfAbsent(keyId(id, alias, keyPassword), unused -> store.thenApply(loaded -> {
+        return KEYS.computeIfAbsent(keyId(id, alias, keyPassword), unused -> store.thenApply(loaded -> {
             try {
                 Key key = loaded.getKey(alias, keyPassword.toCharArray());
                 if (!(key instanceof PrivateKey)) {
                     throw new IllegalStateException("no private key");
                 }
-                PrivateKey privateKey = (PrivateKey) key;
-                if ("RSA".equals(privateKey.getAlgorithm())) {
-                    Signature signature = Signature.getInstance("SHA256withRSA");
-                    signature.initSign(privateKey);
-                    signature.update(new byte[64]);
-                    signature.sign();
-                }
-                return privateKey;
+                return (PrivateKey) key;
             } catch (Exception e) {
                 throw new IllegalStateException(e);
             }
