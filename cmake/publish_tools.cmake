@@ -27,3 +27,25 @@ add_custom_command(OUTPUT ${test_key_store}
     VERBATIM)
 add_custom_target(test_key_store ALL DEPENDS ${test_key_store})
 
+
+# The class-data archive of the tool host (Tools/ToolHost.jsa): what one training build of a
+# small package loads (manifest tool, JAR signing, v2/v3 signing, key store), so that every
+# build's runtime maps those classes instead of loading them. The runtime options are the
+# host's own (src/tools/tool_host.cpp); a runtime that does not match the archive only warns
+# on standard error and loads the classes as usual.
+set(tool_host_archive ${QM_APP_DIR}/Tools/ToolHost.jsa)
+set(tool_host_training ${CMAKE_BINARY_DIR}/tool-host-training)
+add_custom_command(OUTPUT ${tool_host_archive}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${tool_host_archive} ${tool_host_training}
+    COMMAND ${QM_APP_DIR}/jre/bin/java -XX:ArchiveClassesAtExit=ToolHost.jsa -Xmx256m -XX:+UseSerialGC
+            -Xlog:disable -Xlog:all=warning:stderr
+            -jar ToolHost.jar --train ${test_key_store} ${test_key_ini} ${QM_APP_DIR}/Resources/ShowCase/AndroidManifest.xml
+            ${tool_host_training}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${tool_host_training}
+    WORKING_DIRECTORY ${QM_APP_DIR}/Tools
+    DEPENDS ToolHost KeyTool JarSigner ApkSign Manifest test_key_store player_template stage_android_tools
+            ${QM_APP_DIR}/Tools/ToolHost.jar ${QM_APP_DIR}/Tools/JarSigner.jar ${QM_APP_DIR}/Tools/ApkSign.jar
+            ${QM_APP_DIR}/Tools/Manifest.jar ${test_key_store}
+    COMMENT "Making the tool host's class-data archive"
+    VERBATIM)
+add_custom_target(tool_host_archive ALL DEPENDS ${tool_host_archive})

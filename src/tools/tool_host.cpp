@@ -25,8 +25,10 @@ constexpr qint32 kNotHosted = INT_MIN;
 
 // Signing streams the package in chunks: a small heap and one collector thread suffice.
 // The runtime's own messages go to standard error, never into the answers on standard output.
+// The build makes its class-data archive with the same options (cmake/publish_tools.cmake).
 const QStringList kJavaOptions = {QStringLiteral("-Xmx256m"), QStringLiteral("-XX:+UseSerialGC"),
                                   QStringLiteral("-Xlog:disable"), QStringLiteral("-Xlog:all=warning:stderr")};
+const QString kClassArchive = QStringLiteral("ToolHost.jsa");
 
 QString sameFolder(const QString &folder)
 {
@@ -48,8 +50,11 @@ TToolHost::TToolHost(const QStringList &archives)
 {
     m_process->setProcessEnvironment(childEnvironment());
     m_process->setProgram(javaProgram());
-    m_process->setArguments(kJavaOptions + QStringList{QStringLiteral("-jar"), QStringLiteral("ToolHost.jar")}
-                            + archives);
+    QStringList arguments = kJavaOptions;
+    // The classes a build loads, mapped from the archive instead of loaded one by one.
+    if (QFileInfo::exists(m_folder + kClassArchive))
+        arguments << QStringLiteral("-XX:SharedArchiveFile=") + kClassArchive;
+    m_process->setArguments(arguments + QStringList{QStringLiteral("-jar"), QStringLiteral("ToolHost.jar")} + archives);
     m_process->setWorkingDirectory(m_folder);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start();

@@ -19,11 +19,15 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.BasicFileAttributes;
+import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.List;
 import java.util.HashMap;
 import java.util.Map;
 import java.util.jar.JarFile;
 import java.util.jar.Manifest;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipOutputStream;
 
 /**
  * ToolHost.jar: one Java runtime that runs the tool archives of its working folder for a
@@ -31,6 +35,7 @@ import java.util.jar.Manifest;
  * does its other steps, instead of one per tool.
  *
  *   java -jar ToolHost.jar [ARCHIVE...]
+ *   java -XX:ArchiveClassesAtExit=ToolHost.jsa -jar ToolHost.jar --train STORE KEY_VALUES MANIFEST FOLDER
  *
  * Each ARCHIVE is opened and its main class loaded at once. Requests come on standard
  * input, answers go to standard output; both are frames of big-endian 32-bit numbers and
@@ -75,6 +80,9 @@ public final class ToolHost {
     }
 
     public static void main(String[] args) throws IOException {
+        if (args.length == 5 && args[0].equals("--train")) {
+            System.exit(train(args[1], Path.of(args[2]), Path.of(args[3]), Path.of(args[4])));
+        }
         DataOutputStream answers = new DataOutputStream(
                 new BufferedOutputStream(new FileOutputStream(FileDescriptor.out), 1 << 16));
         ToolHost host = new ToolHost();
@@ -110,6 +118,59 @@ public final class ToolHost {
             host.captured.reset();
         }
         System.exit(0);
+    }
+
+    /**
+     * One build of a small package with the test key (manifest, JAR signature, v2 and v3),
+     * so that a runtime started with -XX:ArchiveClassesAtExit keeps every class a build
+     * loads in its class-data archive. Returns the exit status.
+     */
+    private static int train(String store, Path keyValues, Path manifest, Path folder) throws IOException {
+        Map<String, String> key = new HashMap<>();
+        for (String line : Files.readAllLines(keyValues, StandardCharsets.UTF_8)) {
+            int equals = line.indexOf('=');
+            if (equals > 0 && !line.startsWith(";")) {
+                key.putIfAbsent(line.substring(0, equals).trim(), line.substring(equals + 1).trim());
+            }
+        }
+        String alias = key.get("Alias");
+        String[] secrets = {"2", "QM_SECRET_1", key.get("StorePassword"), "QM_SECRET_2", key.get("KeyPassword")};
+        Files.createDirectories(folder.resolve("work"));
+        Path apk = folder.resolve("training.apk");
+        try (ZipOutputStream zip = new ZipOutputStream(Files.newOutputStream(apk))) {
+            zip.putNextEntry(new ZipEntry("AndroidManifest.xml"));
+            zip.write(Files.readAllBytes(manifest));
+            zip.putNextEntry(new ZipEntry("classes.dex"));
+            zip.write(new byte[4096]);
+            zip.closeEntry();
+        }
+        ToolHost host = new ToolHost();
+        Hosted.preload(store, key.get("StorePassword"), alias, key.get("KeyPassword"));
+        String manifestFolder = manifest.toAbsolutePath().getParent() + "/";
+        String[][] requests = {
+            {"run", "Manifest.jar", "0", manifestFolder, folder.resolve("work").toAbsolutePath() + "/",
+             "com.example.training", "14", "Training", "18", "Training", "21", "1.0", "15", "0"},
+            join(new String[] {"run", "JarSigner.jar"}, secrets, new String[] {"-verbose", "-keystore", store,
+                "-storepass:env", "QM_SECRET_1", "-keypass:env", "QM_SECRET_2", apk.toString(), alias}),
+            join(new String[] {"run", "ApkSign.jar"}, secrets, new String[] {"-keystore", store,
+                "-storepass:env", "QM_SECRET_1", "-keypass:env", "QM_SECRET_2", "-alias", alias, apk.toString()}),
+        };
+        for (String[] request : requests) {
+            int status = host.run(request);
+            if (status != 0) {
+                System.out.println("Exception: the training run of " + request[1] + " failed (status " + status + ")");
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    private static String[] join(String[]... parts) {
+        List<String> all = new ArrayList<>();
+        for (String[] part : parts) {
+            all.addAll(Arrays.asList(part));
+        }
+        return all.toArray(new String[0]);
     }
 
     private int refuse(String[] request) {
