@@ -1,5 +1,6 @@
-// Times each step of a package build: the demo showcase, and a generated showcase of 50
-// pages with 100 distinct pictures of about 200 KB. Prints one line per step.
+// Times each step of a package build, one after the other (a build overlaps the manifest
+// tool with the export): the demo showcase, and a generated showcase of 50 pages with 100
+// distinct pictures of about 200 KB. Prints one line per step.
 #include "app/app_utils.h"
 #include "app/language.h"
 #include "app/paths.h"
@@ -12,6 +13,7 @@
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"
 #include "tools/find_jre.h"
+#include "tools/tool_host.h"
 #include "generated_showcase.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,7 +52,16 @@ void buildAndTime(const char *title, const TPageList &pages, TUser &user, const 
     info.SetpackageName(QStringLiteral("bench"));
     info.SetdestPath(dest);
 
+    // The archives run in a tool host, as in a build; its start-up is the build's first
+    // step and runs while the template is copied, so it is timed only up to its launch.
     double total = 0;
+    QElapsedTimer hostTimer;
+    hostTimer.start();
+    const std::unique_ptr<TToolHost> host = TPublish::startToolHost();
+    const TToolHostScope hostScope(host.get());
+    host->preloadKey(key.storeFile, key.storePassword, key.alias, key.keyPassword);
+    total += hostTimer.nsecsElapsed() / 1e6;
+    std::printf("  %-16s %9.1f ms\n", "tool host launch", hostTimer.nsecsElapsed() / 1e6);
     auto step = [&](const char *name, const std::function<void()> &work, const std::function<qint64()> &bytes) {
         QElapsedTimer timer;
         timer.start();

@@ -71,6 +71,11 @@ TToolHost::~TToolHost()
     m_process->waitForFinished(2000);
 }
 
+qint64 TToolHost::processId() const
+{
+    return m_process->processId();
+}
+
 void TToolHost::write(const QStringList &strings)
 {
     QByteArray frame;
@@ -148,6 +153,7 @@ std::optional<QString> TToolHost::receive(int *exitCode)
     const QByteArray output = m_process->read(length);
     if (status == kNotHosted)
         return std::nullopt;
+    ++m_answered;
     if (exitCode)
         *exitCode = status;
     return decodeCommandOutput(output);

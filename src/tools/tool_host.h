@@ -39,6 +39,10 @@ public:
     // not run it (the caller starts it itself). Raises TError when the host ends meanwhile.
     // On the GUI thread the wait runs a local event loop, like the command runner's.
     std::optional<QString> receive(int *exitCode);
+    // How many commands the host has run itself.
+    int answered() const { return m_answered; }
+    // The runtime's process id (0 when it is not running).
+    qint64 processId() const;
 
 private:
     void write(const QStringList &strings);
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_folder;
     bool m_usable = false;
+    int m_answered = 0;
 };
 
 // Makes `host` run the archive commands of the current thread while the scope lives.

@@ -153,6 +153,7 @@ private slots:
     void clearErrors();
     void stableTestKey();
     void noPasswordOnAnyCommandLine();
+    void toolHostChangesNothing();
     void testBuild();
     void headlessDemoBuild();
 };
@@ -661,7 +662,8 @@ void TestPublish::noPasswordOnAnyCommandLine()
     setApplicationFolder(app);
     findJre();
     QString error;
-    const QString dest = m_dir.filePath(QStringLiteral("recorded.apk"));
+    QStringList arguments;
+    // Key creation and check; then a build in the tool host and one with a runtime per tool.
     try {
         TKeyTool keys;
         keys.SetKeyPath(m_dir.filePath(QStringLiteral("recorded.key")));
@@ -669,28 +671,65 @@ void TestPublish::noPasswordOnAnyCommandLine()
         keys.SetCreatorName(QStringLiteral("Ann"));
         keys.CreateKey();
         QVERIFY(keys.ValidateStorePassword(keys.KeyPath(), storePassword));
-        const TPageList pages = sharingShowcase();
-        TShowcasePublish publisher(&pages, m_user.get(), {});
-        applySigningKey(publisher.publishInfo(), {keys.KeyPath(), keys.KeyName(), storePassword, storePassword});
-        applyShowcaseSettings(publisher.publishInfo(), *m_user);
-        publisher.publishInfo().SetpackageName(QStringLiteral("recorded"));
-        publisher.publishInfo().SetdestPath(dest);
-        publisher.PublishApplication(0, QString());
+        for (bool hosted : {true, false}) {
+            const TPageList pages = sharingShowcase();
+            TShowcasePublish publisher(&pages, m_user.get(), {});
+            applySigningKey(publisher.publishInfo(), {keys.KeyPath(), keys.KeyName(), storePassword, storePassword});
+            applyShowcaseSettings(publisher.publishInfo(), *m_user);
+            publisher.publishInfo().SetpackageName(QStringLiteral("recorded"));
+            const QString dest = m_dir.filePath(hosted ? QStringLiteral("hosted.apk") : QStringLiteral("separate.apk"));
+            publisher.publishInfo().SetdestPath(dest);
+            publisher.setToolHostUsed(hosted);
+            publisher.PublishApplication(0, QString());
+            int code = -1;
+            run(QStringLiteral("apksigner"), {QStringLiteral("verify"), dest}, &code);
+            QCOMPARE(code, 0);
+            arguments.append(QString::fromUtf8(readBytes(log)));
+            QFile::remove(log);
+        }
     } catch (const TError &e) {
         error = e.text();
     }
     setApplicationFolder(QStringLiteral(QM_APP_DIR));
     findJre();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    int code = -1;
-    run(QStringLiteral("apksigner"), {QStringLiteral("verify"), dest}, &code);
-    QCOMPARE(code, 0);
+    QCOMPARE(arguments.size(), 2);
+    // Every runtime was recorded, none with the password.
+    QVERIFY2(arguments[0].contains(QLatin1String("KeyTool.jar")) && arguments[0].contains(QLatin1String("-jar ToolHost.jar")),
+             qPrintable(arguments[0]));
+    for (const char *expected : {"-jar Manifest.jar", "-jar JarSigner.jar", "-jar ApkSign.jar"})
+        QVERIFY2(arguments[1].contains(QLatin1String(expected)), qPrintable(arguments[1]));
+    QVERIFY2(!arguments.join(QString()).contains(storePassword), qPrintable(arguments.join(QString())));
+}
 
-    const QString arguments = QString::fromUtf8(readBytes(log));
-    // Key creation, key check, manifest, JAR signing, v2/v3 signing: all recorded, none with the password.
-    for (const char *expected : {"KeyTool.jar", "JarSigner.jar", "Manifest.jar", "ApkSign.jar"})
-        QVERIFY2(arguments.contains(QLatin1String(expected)), qPrintable(arguments));
-    QVERIFY2(!arguments.contains(storePassword), qPrintable(arguments));
+void TestPublish::toolHostChangesNothing()
+{
+    // One runtime for the whole build or one per tool: the same package, the same messages.
+    QList<QByteArray> packages;
+    QList<QStringList> messages;
+    for (bool hosted : {true, false}) {
+        QStringList texts;
+        const TPageList pages = sharingShowcase();
+        TShowcasePublish publisher(&pages, m_user.get(), [&texts](const QString &text) { texts.append(text); });
+        applySigningKey(publisher.publishInfo(), readTestKey());
+        applyShowcaseSettings(publisher.publishInfo(), *m_user);
+        publisher.publishInfo().SetpackageName(QStringLiteral("same"));
+        const QString dest = m_dir.filePath(QStringLiteral("same-%1.apk").arg(hosted));
+        publisher.publishInfo().SetdestPath(dest);
+        publisher.setToolHostUsed(hosted);
+        publisher.PublishApplication(0, QString());
+        packages.append(readBytes(dest));
+        messages.append(texts);
+    }
+    QVERIFY(!packages[0].isEmpty());
+    QVERIFY(packages[0] == packages[1]);
+    QCOMPARE(messages[0], messages[1]);
+    // The manifest tool's messages come before the export's, as the steps do, though the
+    // export runs while the tool works.
+    const QStringList &texts = messages[0];
+    const qsizetype manifestDone = texts.indexOf(message(106));
+    QVERIFY2(manifestDone >= 0 && texts.indexOf(message(107)) == manifestDone + 1, qPrintable(texts.join(u'\n')));
+    QVERIFY2(texts.indexOf(message(108)) > manifestDone + 2, qPrintable(texts.join(u'\n')));
 }
 
 void TestPublish::showcaseCheck_data()

@@ -1,6 +1,7 @@
 #include "app/error.h"
 #include "app/language.h"
 #include "app/paths.h"
+#include "publish/apk_signature.h"
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"
 #include "tools/find_jre.h"
@@ -34,6 +35,8 @@ private slots:
     void wrongKeyPasswordStopsSigning();
     void missingPackage();
     void failedAlignmentKeepsPackage();
+    void jarSignatureInPlace();
+    void wholeFileSignatures();
     void manifest_data();
     void manifest();
     void longUtf16Value();
@@ -417,6 +420,70 @@ void TestToolArchives::failedAlignmentKeepsPackage()
     }
     QVERIFY(QFile::exists(apk));
     QVERIFY(!QFile::exists(dest));
+}
+
+void TestToolArchives::jarSignatureInPlace()
+{
+    const QString apk = makeFolder(QStringLiteral("in-place")) + QStringLiteral("unsigned.apk");
+    QVERIFY(QFile::copy(m_package, apk));
+    QVERIFY(QFile::setPermissions(apk, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray before = readFile(apk);
+    // The entries end where the central directory starts (no comment after the end record).
+    const qint64 entriesEnd = qFromLittleEndian<quint32>(before.constData() + before.size() - 22 + 16);
+    int exitCode = -1;
+    QString output = runTool(signCommand(m_store, m_password, m_password, apk, m_alias), &exitCode);
+    QVERIFY2(exitCode == 0 && output.contains(QStringLiteral("Package signed.")), qPrintable(output));
+    // The entries' bytes stay where they were; only signature files and the directory follow.
+    const QByteArray after = readFile(apk);
+    QVERIFY(after.size() > before.size());
+    QVERIFY(after.left(entriesEnd) == before.left(entriesEnd));
+    const QString jarsigner = applicationFolder() + QStringLiteral("jre/bin/jarsigner");
+    output = runCommand(jarsigner, {QStringLiteral("-verify"), apk});
+    QVERIFY2(output.contains(QStringLiteral("jar verified.")), qPrintable(output));
+
+    // A package that is signed already is signed anew, whole.
+    output = runTool(signCommand(m_store, m_password, m_password, apk, m_alias), &exitCode);
+    QVERIFY2(exitCode == 0 && output.contains(QStringLiteral("Package signed.")), qPrintable(output));
+    output = runCommand(jarsigner, {QStringLiteral("-verify"), apk});
+    QVERIFY2(output.contains(QStringLiteral("jar verified.")), qPrintable(output));
+}
+
+void TestToolArchives::wholeFileSignatures()
+{
+    const QString work = makeFolder(QStringLiteral("whole-file"));
+    const QString apk = work + QStringLiteral("unsigned.apk");
+    const QString signedApk = work + QStringLiteral("signed.apk");
+    QVERIFY(QFile::copy(m_package, apk));
+    QVERIFY(QFile::setPermissions(apk, QFile::ReadOwner | QFile::WriteOwner));
+    TJarSigner().signApkFile(m_store, m_password, m_alias, m_password, apk, signedApk);
+    addApkSignatureSchemes(signedApk, m_store, m_password, m_alias, m_password);
+
+    int exitCode = -1;
+    const QString verified = runCommand(QStringLiteral("apksigner"), {QStringLiteral("verify"), QStringLiteral("-v"),
+                                                                      signedApk}, QString(), &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(verified));
+    for (const char *scheme : {"v1 scheme (JAR signing): true", "v2 scheme (APK Signature Scheme v2): true",
+                               "v3 scheme (APK Signature Scheme v3): true"})
+        QVERIFY2(verified.contains(QLatin1String(scheme)), qPrintable(verified));
+    // The JAR signature says that whole-file signatures follow, so stripping them is noticed.
+    QVERIFY2(!verified.contains(QStringLiteral("WARNING")), qPrintable(verified));
+    const QString aligned = runCommand(toolsFolder() + QStringLiteral("zipalign"),
+                                       {QStringLiteral("-c"), QStringLiteral("4"), signedApk}, QString(), &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(aligned));
+
+    // Signing again replaces the signatures with the same bytes.
+    const QByteArray once = readFile(signedApk);
+    addApkSignatureSchemes(signedApk, m_store, m_password, m_alias, m_password);
+    QVERIFY(readFile(signedApk) == once);
+
+    // A failure leaves the package as it was.
+    try {
+        addApkSignatureSchemes(signedApk, m_store, m_password, m_alias, QStringLiteral("wrong"));
+        QFAIL("a wrong key password must stop the signer");
+    } catch (const TError &error) {
+        QVERIFY2(error.text().contains(QStringLiteral("key password is wrong")), qPrintable(error.text()));
+    }
+    QVERIFY(readFile(signedApk) == once);
 }
 
 void TestToolArchives::manifest_data()
