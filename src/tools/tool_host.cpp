@@ -22,6 +22,8 @@ thread_local TToolHost *currentHost = nullptr;
 
 // The host's answer for an archive it does not run.
 constexpr qint32 kNotHosted = INT_MIN;
+// What the host writes first, once its runtime is up.
+constexpr qint32 kGreeting = 0x514d5448;
 
 // Signing streams the package in chunks: a small heap and one collector thread suffice.
 // The runtime's own messages go to standard error, never into the answers on standard output.
@@ -137,6 +139,14 @@ bool TToolHost::waitForBytes(qint64 bytes)
 
 std::optional<QString> TToolHost::receive(int *exitCode)
 {
+    if (!m_greeted) {
+        // A runtime that never came up ran nothing: the caller starts the command itself.
+        if (!waitForBytes(4) || qFromBigEndian<qint32>(m_process->read(4).constData()) != kGreeting) {
+            m_usable = false;
+            return std::nullopt;
+        }
+        m_greeted = true;
+    }
     if (!waitForBytes(8)) {
         m_usable = false;
         const QString reason = QString::fromLocal8Bit(m_process->readAllStandardError()).trimmed();

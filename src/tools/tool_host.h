@@ -36,7 +36,8 @@ public:
     // Hands the host the command; its answer is read by receive().
     void send(const TToolCommand &command);
     // The output of the command sent last, with its exit status; nothing when the host did
-    // not run it (the caller starts it itself). Raises TError when the host ends meanwhile.
+    // not run it (an archive it does not run, or a runtime that never came up): the caller
+    // starts it itself. Raises TError when the host ends while it works.
     // On the GUI thread the wait runs a local event loop, like the command runner's.
     std::optional<QString> receive(int *exitCode);
     // How many commands the host has run itself.
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_folder;
     bool m_usable = false;
+    bool m_greeted = false;
     int m_answered = 0;
 };
 

@@ -26,6 +26,7 @@ private slots:
     void sameAsOwnRuntime();
     void replacedArchiveRunsAnew();
     void endedHostIsAnError();
+    void hostThatNeverStartsRunsNothing();
 
 private:
     QTemporaryDir m_app;
@@ -146,15 +147,39 @@ void TestToolHost::endedHostIsAnError()
     command.quoted(QStringLiteral("--strings")).quoted(m_manifest);
     QVERIFY(host.serves(command, toolsFolder()));
     QVERIFY(!host.serves(command, QDir::tempPath()));
+    int status = -1;
+    QVERIFY(!runCommand(command, toolsFolder(), &status).isEmpty());
+    QCOMPARE(host.answered(), 1);
     host.send(command);
     QVERIFY(host.processId() > 0);
     QVERIFY(::kill(pid_t(host.processId()), SIGKILL) == 0);
     QVERIFY_THROWS_EXCEPTION(TError, host.receive(nullptr));
     QVERIFY(!host.serves(command, toolsFolder()));
     // The runner then starts the archive itself.
-    int status = -1;
+    status = -1;
     QVERIFY(!runCommand(command, toolsFolder(), &status).isEmpty());
     QCOMPARE(status, 0);
+    QCOMPARE(host.answered(), 1);
+}
+
+void TestToolHost::hostThatNeverStartsRunsNothing()
+{
+    // A host archive that is no archive: its runtime ends at once, and the commands sent to
+    // it run in runtimes of their own.
+    const QString tools = toolsFolder();
+    QVERIFY(QFile::remove(tools + QStringLiteral("ToolHost.jar")));
+    QVERIFY(QFile::copy(tools + QStringLiteral("Broken.jar"), tools + QStringLiteral("ToolHost.jar")));
+    TToolHost host({});
+    const TToolHostScope scope(&host);
+    TToolCommand command = javaJarCommand(QStringLiteral("Manifest.jar"));
+    command.quoted(QStringLiteral("--strings")).quoted(m_manifest);
+    int status = -1;
+    const QString output = runCommand(command, toolsFolder(), &status);
+    QVERIFY(QFile::remove(tools + QStringLiteral("ToolHost.jar")));
+    QVERIFY(QFile::link(QStringLiteral(QM_APP_DIR "/Tools/ToolHost.jar"), tools + QStringLiteral("ToolHost.jar")));
+    QCOMPARE(status, 0);
+    QVERIFY2(output.contains(QLatin1String("versionCode")), qPrintable(output));
+    QCOMPARE(host.answered(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestToolHost)

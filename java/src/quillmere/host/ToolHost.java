@@ -46,6 +46,8 @@ import java.util.zip.ZipOutputStream;
  *            "key" STORE PASSWORD ALIAS KEY_PASSWORD              loads a key ahead (no answer)
  *   answer:  STATUS OUTPUT
  *
+ * Before anything else the host writes the number GREETING, once.
+ *
  * A tool runs as `java -jar ARCHIVE ARGUMENT...` would, in a class loader of its own over
  * the archive file, with the given variables added to its environment; OUTPUT is all it
  * printed, STATUS its exit status. An archive whose main class has no `static int
@@ -54,6 +56,7 @@ import java.util.zip.ZipOutputStream;
  */
 public final class ToolHost {
     static final int NOT_HOSTED = Integer.MIN_VALUE;
+    static final int GREETING = 0x514d5448; // "QMTH"
 
     private final Map<String, Archive> archives = new HashMap<>();
     private final ByteArrayOutputStream captured = new ByteArrayOutputStream();
@@ -85,6 +88,10 @@ public final class ToolHost {
         }
         DataOutputStream answers = new DataOutputStream(
                 new BufferedOutputStream(new FileOutputStream(FileDescriptor.out), 1 << 16));
+        // The greeting tells the caller that this runtime came up: a request sent to one that
+        // never did was not run, and the caller may start the archive itself.
+        answers.writeInt(GREETING);
+        answers.flush();
         ToolHost host = new ToolHost();
         // Tools print to System.out and System.err; both land in the current answer.
         PrintStream capture = new PrintStream(host.captured, true);
