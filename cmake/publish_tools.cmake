@@ -38,7 +38,7 @@ set(tool_host_training ${CMAKE_BINARY_DIR}/tool-host-training)
 add_custom_command(OUTPUT ${tool_host_archive}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${tool_host_archive} ${tool_host_training}
     COMMAND ${QM_APP_DIR}/jre/bin/java -XX:ArchiveClassesAtExit=ToolHost.jsa -Xmx256m -XX:+UseSerialGC
-            -Xlog:disable -Xlog:all=warning:stderr
+            -XX:+DisplayVMOutputToStderr -Xlog:disable -Xlog:all=warning:stderr
             -jar ToolHost.jar --train ${test_key_store} ${test_key_ini} ${QM_APP_DIR}/Resources/ShowCase/AndroidManifest.xml
             ${tool_host_training}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${tool_host_training}

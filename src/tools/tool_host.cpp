@@ -29,7 +29,8 @@ constexpr qint32 kGreeting = 0x514d5448;
 // The runtime's own messages go to standard error, never into the answers on standard output.
 // The build makes its class-data archive with the same options (cmake/publish_tools.cmake).
 const QStringList kJavaOptions = {QStringLiteral("-Xmx256m"), QStringLiteral("-XX:+UseSerialGC"),
-                                  QStringLiteral("-Xlog:disable"), QStringLiteral("-Xlog:all=warning:stderr")};
+                                  QStringLiteral("-XX:+DisplayVMOutputToStderr"), QStringLiteral("-Xlog:disable"),
+                                  QStringLiteral("-Xlog:all=warning:stderr")};
 const QString kClassArchive = QStringLiteral("ToolHost.jsa");
 
 QString sameFolder(const QString &folder)
