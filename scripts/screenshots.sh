@@ -99,28 +99,91 @@ env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS="$webengine
     QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
 app_pid=$!
 
+# The id of a visible window whose title matches, waiting up to $2 seconds (default 30);
+# nothing when none shows.
+find_window() {
+    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
 # Waits for a window whose title matches, and prints its id.
 window() {
-    if ! timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; then
+    found=$(find_window "$1")
+    if [ -z "$found" ]; then
         echo "window \"$1\" did not appear; program output:" >&2
         cat "$scratch/program.log" >&2
         exit 1
     fi
+    echo "$found"
 }
-# Lets the window finish painting, then saves it.
+# Lets the window finish painting, then saves it. (Without a window, import would wait for a
+# click.)
 shot() {
+    if [ -z "$1" ]; then
+        echo "no window for $2" >&2
+        exit 1
+    fi
     sleep 1
     import -window "$1" "$out/$2"
     echo "$out/$2"
 }
+# Without a window manager a focus change is not always reported: waiting for it is bounded.
+# A key pressed the moment the window gets the focus can still be lost: a short pause after.
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.2
+}
 keys() {
-    xdotool windowfocus --sync "$1"
+    focus "$1"
     shift
     xdotool key --delay 60 "$@"
 }
 type_text() {
-    xdotool windowfocus --sync "$1"
+    focus "$1"
     xdotool type --delay 20 "$2"
+}
+# Presses keys in a window until a window with the given title shows, and prints its id. A
+# key that comes while a menu or dialog is still opening can be lost; between attempts the
+# keys in $3 (none when empty) close what a lost key left open.
+shows_after() {
+    pattern=$1
+    id=$2
+    cleanup=$3
+    shift 3
+    for attempt in 1 2 3; do
+        keys "$id" "$@"
+        found=$(find_window "$pattern" 10)
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        [ -z "$cleanup" ] || keys "$id" $cleanup
+    done
+    echo "window \"$pattern\" did not appear; program output:" >&2
+    cat "$scratch/program.log" >&2
+    exit 1
+}
+# The same for keys that open a window from a menu: Escape closes a menu left open.
+open_with() {
+    target=$1
+    from=$2
+    shift 2
+    shows_after "$target" "$from" "Escape Escape" "$@"
+}
+# Presses keys in a dialog until no visible window has its title any more: a key that comes
+# while the dialog is still settling can be lost.
+close_dialog() {
+    pattern=$1
+    id=$2
+    shift 2
+    for attempt in 1 2 3; do
+        keys "$id" "$@"
+        for wait in 1 2 3 4 5 6 7 8 9 10; do
+            xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+            sleep 0.2
+        done
+    done
+    echo "dialog \"$pattern\" did not close; program output:" >&2
+    cat "$scratch/program.log" >&2
+    exit 1
 }
 
 main=$(window '^Quillmere')
@@ -128,11 +191,10 @@ main=$(window '^Quillmere')
 xdotool windowmove "$main" 0 0 windowsize "$main" 1280 800
 shot "$main" start.png
 
-keys "$main" alt+f Return
-dialog=$(window '^Input ')
+dialog=$(open_with '^Input ' "$main" alt+f Return)
 type_text "$dialog" "Summer Catalogue"
 shot "$dialog" new-showcase.png
-keys "$dialog" Return
+close_dialog '^Input ' "$dialog" Return
 sleep 0.5
 keys "$main" ctrl+n ctrl+n ctrl+n
 shot "$main" pages.png
@@ -170,7 +232,7 @@ keys "$main" Up Return
 dialog=$(window '^Android SDK root path$')
 type_text "$dialog" "$sdk"
 shot "$dialog" sdk.png
-keys "$dialog" Return
+close_dialog '^Android SDK root path$' "$dialog" Return
 sleep 0.5
 keys "$main" alt+t
 sleep 1
@@ -179,10 +241,8 @@ echo "$out/tool-menu.png"
 keys "$main" Escape
 
 # Open asks about the unsaved pages first: No, then the demo through the open dialog.
-keys "$main" ctrl+o
-question=$(window '^Quillmere$')
-keys "$question" alt+n
-dialog=$(window '^Open')
+question=$(open_with '^Quillmere$' "$main" ctrl+o)
+dialog=$(shows_after '^Open' "$question" "" alt+n)
 sleep 0.5
 type_text "$dialog" "$(dirname "$program")/demo/demo.xml"
 # The file name completer may take the first Return.
@@ -205,10 +265,9 @@ done
 xdotool windowsize "$main" 1280 800
 sleep 0.5
 
-keys "$main" alt+f c
-dialog=$(window '^Config$')
+dialog=$(open_with '^Config$' "$main" alt+f c)
 shot "$dialog" settings.png
-keys "$dialog" Escape
+close_dialog '^Config$' "$dialog" Escape
 sleep 0.5
 
 # Items of the demo's "About" page, by where they stand on the canvas at 100 %.
@@ -224,31 +283,34 @@ shot "$main" panel-link.png
 click_at 900 659
 shot "$main" panel-button.png
 
-# Waits until a file exists (a step of the wizard has run its tools).
-await_file() {
-    tries=0
-    while [ ! -s "$1" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 600 ]; then
-            echo "$1 did not appear; program output:" >&2
-            cat "$scratch/program.log" >&2
-            exit 1
-        fi
-        sleep 0.1
+# Presses keys in the window until a file exists (a step of the wizard has run its tools),
+# again after 20 seconds without it.
+file_after() {
+    file=$1
+    id=$2
+    shift 2
+    for attempt in 1 2 3; do
+        keys "$id" "$@"
+        tries=0
+        while [ ! -s "$file" ] && [ $tries -lt 200 ]; do
+            tries=$((tries + 1))
+            sleep 0.1
+        done
+        [ ! -s "$file" ] || return 0
     done
+    echo "$file did not appear; program output:" >&2
+    cat "$scratch/program.log" >&2
+    exit 1
 }
 user_data="$scratch/home/Documents/tavro/Quillmere"
 sleep 0.5
-keys "$main" ctrl+b
-wizard=$(window ' as an Android application$')
+wizard=$(open_with ' as an Android application$' "$main" ctrl+b)
 shot "$wizard" publish-keystore.png
 keys "$wizard" alt+n
 shot "$wizard" publish-newkey.png
-keys "$wizard" alt+n
-await_file "$user_data/Keys/default.key"
+file_after "$user_data/Keys/default.key" "$wizard" alt+n
 shot "$wizard" publish-app.png
-keys "$wizard" alt+n
-await_file "$user_data/Applications/Harbor Ceramics.apk"
+file_after "$user_data/Applications/Harbor Ceramics.apk" "$wizard" alt+n
 shot "$wizard" publish-result.png
 # Back to the first page, which now names the new store; a copy under another name does
 # not match its key's alias, so Next lists the keys.
@@ -258,12 +320,11 @@ type_text "$wizard" "$user_data/Keys/shop release.key"
 keys "$wizard" alt+n
 sleep 3
 shot "$wizard" publish-key.png
-keys "$wizard" alt+c
+close_dialog ' as an Android application$' "$wizard" alt+c
 
 # The preview opens on the selected page: the first one, the demo's home page.
 xdotool mousemove --window "$main" 80 300 click 1
-keys "$main" Home F5
-window '^Preview - ' >/dev/null
+open_with '^Preview - ' "$main" Home F5 >/dev/null
 # The player reads the showcase and its pictures after the window appears; the program
 # logs the page it shows.
 tries=0
