@@ -147,11 +147,15 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     InitAppSource(appType);
     checkDestination();
     // The archives' runtime and the key load while the template is copied and exported.
+    // A caller's host serves this build too; otherwise the build starts its own.
+    TToolHost *host = fUseToolHost ? TToolHostScope::current() : nullptr;
     std::unique_ptr<TToolHost> ownHost;
-    if (fUseToolHost && !TToolHostScope::current())
+    if (fUseToolHost && !host) {
         ownHost = startToolHost();
-    TToolHostScope hostScope(fUseToolHost ? (ownHost ? ownHost.get() : TToolHostScope::current()) : nullptr);
-    if (TToolHost *host = TToolHostScope::current()) {
+        host = ownHost.get();
+    }
+    const TToolHostScope hostScope(host);
+    if (host) {
         host->preloadKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
                          fPublishInfo->keyPassword());
     }

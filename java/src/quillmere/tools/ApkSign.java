@@ -154,19 +154,9 @@ public final class ApkSign {
             Set<String> known = engine.initWith(manifest, names);
             byte[] buffer = new byte[1 << 16];
             for (ZipTail.Record record : kept) {
-                if (known.contains(record.name)) {
-                    continue;
+                if (!known.contains(record.name)) {
+                    JarSignatureInPlace.feed(engine, zip, record.name, buffer);
                 }
-                ApkSignerEngine.InspectJarEntryRequest request = engine.outputJarEntry(record.name);
-                if (request == null) {
-                    continue;
-                }
-                try (InputStream in = zip.getInputStream(zip.getEntry(record.name))) {
-                    for (int n = in.read(buffer); n >= 0; n = in.read(buffer)) {
-                        request.getDataSink().consume(buffer, 0, n);
-                    }
-                }
-                request.done();
             }
         }
         ApkSignerEngine.OutputJarSignatureRequest signature = engine.outputJarEntries();

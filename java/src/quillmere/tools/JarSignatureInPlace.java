@@ -6,6 +6,7 @@ import com.android.apksig.apk.ApkFormatException;
 import com.android.apksig.apk.ApkUtils;
 import com.android.apksig.util.DataSink;
 import com.android.apksig.util.DataSources;
+import java.io.IOException;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
@@ -59,21 +60,11 @@ final class JarSignatureInPlace {
                     if (zip.stream().anyMatch(entry -> ZipTail.isSignatureFile(entry.getName()))) {
                         return -1;
                     }
+                    byte[] buffer = new byte[1 << 16];
                     for (Enumeration<? extends ZipEntry> entries = zip.entries(); entries.hasMoreElements();) {
-                        ZipEntry entry = entries.nextElement();
-                        ApkSignerEngine.InspectJarEntryRequest request = engine.outputJarEntry(entry.getName());
-                        if (request == null) {
-                            continue;
+                        if (feed(engine, zip, entries.nextElement().getName(), buffer)) {
+                            ++digested;
                         }
-                        DataSink sink = request.getDataSink();
-                        byte[] buffer = new byte[1 << 16];
-                        try (InputStream in = zip.getInputStream(entry)) {
-                            for (int n = in.read(buffer); n >= 0; n = in.read(buffer)) {
-                                sink.consume(buffer, 0, n);
-                            }
-                        }
-                        request.done();
-                        ++digested;
                     }
                 }
                 ApkSignerEngine.OutputJarSignatureRequest signature = engine.outputJarEntries();
@@ -82,6 +73,22 @@ final class JarSignatureInPlace {
                 return digested;
             }
         }
+    }
+
+    /** Hands the engine the data of entry `name` when it asks for it; true when it did. */
+    static boolean feed(ApkSignerEngine engine, ZipFile zip, String name, byte[] buffer) throws IOException {
+        ApkSignerEngine.InspectJarEntryRequest request = engine.outputJarEntry(name);
+        if (request == null) {
+            return false;
+        }
+        DataSink sink = request.getDataSink();
+        try (InputStream in = zip.getInputStream(zip.getEntry(name))) {
+            for (int n = in.read(buffer); n >= 0; n = in.read(buffer)) {
+                sink.consume(buffer, 0, n);
+            }
+        }
+        request.done();
+        return true;
     }
 
     // The new entries after the last one; their records after the old ones.
