@@ -15,7 +15,9 @@
 #include "document/page_list_model.h"
 #include "document/project_file.h"
 #include "editor/canvas_object.h"
+#include "edit/showcase_document.h"
 #include "editor/main_window.h"
+#include "render/thumbnail_cache.h"
 #include "editor/page_canvas.h"
 #include "render/private_fonts.h"
 
@@ -122,7 +124,8 @@ int main(int argc, char **argv)
     window.actAddEmptyPage->trigger();
     TImageInfo *page = window.selectedPage();
     fillPage(*page, photo);
-    window.showItemsOnCanvas(page->itemInfoList());
+    // Filled behind the document's back: the canvas shows the page anew.
+    window.document()->setCurrentPage(page->pageIndex(), true);
     TPageCanvas *canvas = window.canvas();
     canvas->viewport()->repaint();
     QApplication::processEvents();
@@ -143,13 +146,14 @@ int main(int argc, char **argv)
 
     // Thumbnail: request to delivery, page rendered at full size in a worker thread.
     TPageListModel *pages = window.pageList();
-    pages->waitForThumbnails();
+    TThumbnailCache *cache = window.thumbnails();
+    cache->waitForThumbnails();
     std::vector<double> thumbnails;
     QElapsedTimer timer;
     for (int i = 0; i < 15; ++i) {
         timer.start();
-        pages->refreshThumbnail(0);
-        pages->waitForThumbnails();
+        cache->refresh(0);
+        cache->waitForThumbnails();
         thumbnails.push_back(timer.nsecsElapsed() / 1e6);
     }
 
@@ -180,7 +184,7 @@ int main(int argc, char **argv)
     timer.start();
     window.loadProjectIntoWindow(project);
     const double shown = timer.nsecsElapsed() / 1e6;
-    pages->waitForThumbnails(120000);
+    cache->waitForThumbnails(120000);
     const double open = timer.nsecsElapsed() / 1e6;
 
     std::printf("drag one object:   %.2f ms per frame (median of 200)\n", one);

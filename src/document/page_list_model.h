@@ -3,10 +3,6 @@
 #include "document/image_info.h"
 
 #include <QAbstractListModel>
-#include <QHash>
-#include <QImage>
-#include <QPixmap>
-#include <QThreadPool>
 
 class TUser;
 
@@ -22,17 +18,15 @@ struct TPageRemoval
 };
 
 // The showcase's pages in list order, owned here, as a list model for the page list view.
-// It keeps the page rules (page numbers, the home page, names, links on delete) and the
-// thumbnails, so all of it is tested without widgets; the view only draws and forwards.
-// Thumbnails are composed from the document by the rendering layer (renderPage on a copy
-// of the page) in worker threads, so a refresh never blocks the window.
+// It holds data and the page rules (page numbers, the home page, names, links on delete),
+// tested without widgets. A change of what a page looks like is announced as dataChanged
+// with PageContentRole, so observers (the thumbnail cache) follow without the model
+// knowing them.
 class TPageListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    static constexpr int kThumbnailWidth = 150;
-    static constexpr int kThumbnailHeight = 180;
-    static constexpr int kCaptionHeight = 30;
+    enum Role { PageContentRole = Qt::UserRole + 1 };
 
     explicit TPageListModel(TUser *user, QObject *parent = nullptr);
     ~TPageListModel() override;
@@ -53,7 +47,7 @@ public:
     // Appends a page with the next number, message 33 as its name and the default
     // background of the settings; the first page becomes the home page. Returns its row.
     int createPage();
-    // p = -1 does nothing; otherwise p becomes the home page and the two marks are redrawn.
+    // p = -1 does nothing; otherwise p becomes the home page; both pages announce a change.
     void setHomePage(qint32 pageIndex);
     // Whether a page not named currentName is named newName (names compare exactly).
     bool pageNameTaken(const QString &newName, const QString &currentName) const;
@@ -66,42 +60,18 @@ public:
     void insertPage(int row, std::unique_ptr<TImageInfo> page);
     // Releases every page (handed to the caller); the home page number becomes 0.
     TPageList clear();
-    // Replaces all pages (a loaded project); every thumbnail is composed in the background.
+    // Replaces all pages (a loaded project).
     void setPages(TPageList pages);
+    // What the page at row looks like changed (its items, background or home mark), or
+    // every page's (the page size).
+    void pageContentChanged(int row);
+    void allPagesChanged();
 
     // Names in list order; the first page with exactly this name, or null.
     QStringList pageNames() const;
     TImageInfo *pageByName(const QString &name) const;
 
-    // Recomposes the thumbnail of one row, or of every row except skipRow (-1 skips none).
-    void refreshThumbnail(int row);
-    void refreshAllThumbnails(int skipRow = -1);
-    // The thumbnail as the list shows it (null before the first one is composed).
-    QImage thumbnailImage(int row) const;
-    // Thumbnails asked for and not yet delivered.
-    int pendingThumbnails() const { return int(m_requested.size()); }
-    int deliveredThumbnails() const { return m_delivered; }
-    // Waits (running the event loop) until every asked thumbnail is delivered; false on timeout.
-    bool waitForThumbnails(int timeoutMs = 30000);
-
-    // The thumbnail of a full-size page picture: scaled smoothly into the cell keeping the
-    // page's proportions, with a black border.
-    static QImage thumbnailFromPage(const QImage &pagePicture);
-
-signals:
-    void thumbnailRefreshed(int row);
-
 private:
-    void deliver(const TImageInfo *page, quint64 ticket, const QImage &thumbnail);
-    void forget(const TImageInfo *page);
-
     TUser *m_user;
     TPageList m_pages;
-    QHash<const TImageInfo *, QPixmap> m_thumbnails;
-    QHash<const TImageInfo *, QImage> m_thumbnailImages;
-    // The ticket of the newest request per page; older results are dropped.
-    QHash<const TImageInfo *, quint64> m_requested;
-    quint64 m_nextTicket = 1;
-    int m_delivered = 0;
-    QThreadPool m_pool;
 };

@@ -6,8 +6,8 @@
 #include "app/user_config.h"
 #include "device/adb_tool.h"
 #include "dialogs/ui_hooks.h"
+#include "edit/showcase_document.h"
 #include "install_messages_panel.h"
-#include "main_window.h"
 #include "publish/default_publish.h"
 #include "publish/showcase_publish.h"
 
@@ -40,8 +40,10 @@ void repaintNow()
 
 } // namespace
 
-TDeviceCommands::TDeviceCommands(TfrmMain *window, TUser *user, TInstallMessagesPanel *panel, const Menus &menus)
-    : QObject(window), m_window(window), m_user(user), m_panel(panel), m_menus(menus)
+TDeviceCommands::TDeviceCommands(TShowcaseDocument *document, QWidget *dialogParent, TInstallMessagesPanel *panel,
+                                 const Menus &menus)
+    : QObject(dialogParent), m_document(document), m_dialogParent(dialogParent), m_user(document->user()),
+      m_panel(panel), m_menus(menus)
 {
     connect(m_menus.miTool, &QMenu::aboutToShow, this, &TDeviceCommands::fillInstallMenu);
     connect(m_panel->btnClearMessages(), &QToolButton::clicked, this, &TDeviceCommands::btnClearMessagesClick);
@@ -88,7 +90,7 @@ void TDeviceCommands::fillDeviceMenu(QMenu *menu, const QStringList &labels,
 
 void TDeviceCommands::actBuildExecute()
 {
-    m_window->hidePopupPanels();
+    emit started();
     const QStringList labels = listDevices();
     if (labels.isEmpty()) {
         m_menus.actBuildToApk->trigger();
@@ -121,7 +123,7 @@ void TDeviceCommands::installChosenPackage(const QString &label)
     request.title = QStringLiteral("Install application package file");
     request.filter = QStringLiteral("Android Application files (*.apk)");
     request.folder = folderOf(m_user->runAppPath().isEmpty() ? m_user->apkPath() : m_user->runAppPath());
-    const QStringList chosen = runFileDialog(m_window, request);
+    const QStringList chosen = runFileDialog(m_dialogParent, request);
     if (chosen.isEmpty() || !QFileInfo(chosen.first()).isFile())
         return;
     const QString package = chosen.first();
@@ -141,7 +143,7 @@ void TDeviceCommands::runInDeviceClick(const QString &label)
         return;
     }
     m_running = true;
-    m_window->setBusy(true);
+    emit busyChanged(true);
     startInstallRun(label);
 }
 
@@ -152,7 +154,7 @@ void TDeviceCommands::startInstallRun(const QString &label)
     m_user->SetrunDeviceName(label);
     bool installing = false;
     {
-        const TPageList pages = m_window->copyPages();
+        const TPageList pages = m_document->copyPages();
         TDefaultPublish publish(
             std::make_unique<TShowcasePublish>(&pages, m_user, [this](const QString &text) { addInstallMessage(text); }),
             [this, &installing](const QString &packageFile, const QString &deviceName) {
@@ -161,7 +163,7 @@ void TDeviceCommands::startInstallRun(const QString &label)
         try {
             publish.publishApplication(label, *m_user);
         } catch (const TError &error) {
-            showMessageBox(m_window, QMessageBox::Critical, formatMessage(kFailedMessage, {error.text()}));
+            showMessageBox(m_dialogParent, QMessageBox::Critical, formatMessage(kFailedMessage, {error.text()}));
         }
     }
     // A failed build or a package that never came: back to idle, nothing installed.
@@ -221,7 +223,7 @@ void TDeviceCommands::endRun()
     if (!m_running)
         return;
     m_running = false;
-    m_window->setBusy(false);
+    emit busyChanged(false);
 }
 
 void TDeviceCommands::showPanel()
@@ -251,7 +253,7 @@ void TDeviceCommands::btnSaveMessagesClick()
     request.filter = QStringLiteral("Log file (*.log)");
     request.defaultSuffix = QStringLiteral("log");
     request.folder = folderOf(m_user->savedMessageFile());
-    const QStringList chosen = runFileDialog(m_window, request);
+    const QStringList chosen = runFileDialog(m_dialogParent, request);
     if (chosen.isEmpty())
         return;
     QString path = chosen.first();
@@ -263,7 +265,7 @@ void TDeviceCommands::btnSaveMessagesClick()
         lines.append(block.text());
     QString error;
     if (!saveFileContents(path, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(), &error)) {
-        showError(m_window, formatMessage(kFailedMessage, {error}));
+        showError(m_dialogParent, formatMessage(kFailedMessage, {error}));
         return;
     }
     m_user->SetsavedMessageFile(path);

@@ -8,12 +8,13 @@ class QMenu;
 class QWidget;
 class TAdbTool;
 class TInstallMessagesPanel;
+class TShowcaseDocument;
 class TUser;
-class TfrmMain;
 
-// The main window's device commands: the Build button's device menu, Run in device (test
-// build, install, start), the Tool menu's manual install, and the install messages panel.
-// Owned by the window; the bridge is the run's one TAdbTool (currentAdbTool).
+// The editor's device commands: the Build button's device menu, Run in device (test build of
+// the open showcase, install, start), the Tool menu's manual install, and the install
+// messages panel. Owned by the main window, which wires the menus and follows busyChanged;
+// the bridge is the run's one TAdbTool (currentAdbTool).
 class TDeviceCommands : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,9 @@ public:
         QAction *actBuildToApk;
     };
 
-    TDeviceCommands(TfrmMain *window, TUser *user, TInstallMessagesPanel *panel, const Menus &menus);
+    // dialogParent: the window that question and file dialogs belong to.
+    TDeviceCommands(TShowcaseDocument *document, QWidget *dialogParent, TInstallMessagesPanel *panel,
+                    const Menus &menus);
 
     // Build: the device menu below the Build button when devices are connected, otherwise
     // Build as package file.
@@ -48,6 +51,12 @@ public:
     // The device label an entry stands for (kept beside its caption, which escapes '&').
     static QString deviceLabelOf(const QAction *entry);
 
+signals:
+    // A command starts: floating panels close.
+    void started();
+    // A device run holds the editor (no second build, no edits) until its install ended.
+    void busyChanged(bool busy);
+
 private:
     TAdbTool *bridge() const;
     // Lists the devices; a bridge that cannot run is reported in the panel and lists none.
@@ -61,7 +70,8 @@ private:
     void showPanel();
     void fillDeviceMenu(QMenu *menu, const QStringList &labels, void (TDeviceCommands::*handler)(const QString &));
 
-    TfrmMain *m_window;
+    TShowcaseDocument *m_document;
+    QWidget *m_dialogParent;
     TUser *m_user;
     TInstallMessagesPanel *m_panel;
     Menus m_menus;

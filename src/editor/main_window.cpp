@@ -9,20 +9,24 @@
 #include "dialogs/frm_config.h"
 #include "dialogs/ui_hooks.h"
 #include "document/item_info.h"
+#include "document/page_list_model.h"
+#include "edit/showcase_document.h"
 #include "action_button.h"
 #include "background_panel.h"
+#include "canvas_controller.h"
 #include "device_commands.h"
 #include "install_messages_panel.h"
 #include "item_tool_column.h"
 #include "layout_picker.h"
 #include "main_tool_bar.h"
 #include "page_canvas.h"
-#include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 #include "position_bar.h"
 #include "preview_command.h"
+#include "property_controller.h"
 #include "property_panel.h"
+#include "render/thumbnail_cache.h"
 #include "resolution_panel.h"
 #include "tools/find_jre.h"
 
@@ -58,30 +62,25 @@ TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(u
 {
     setObjectName(QStringLiteral("frmMain"));
     setProperty("languageUnit", QStringLiteral("uMain"));
-    m_pages = new TPageListModel(user, this);
-    // Every edit is a command on this stack; the modified flag follows its clean state.
-    m_undoStack = new QUndoStack(this);
-    tmrMoveResized = new QTimer(this);
-    tmrMoveResized->setObjectName(QStringLiteral("tmrMoveResized"));
-    tmrMoveResized->setInterval(100);
-    tmrGetZoom = new QTimer(this);
-    tmrGetZoom->setObjectName(QStringLiteral("tmrGetZoom"));
-    tmrGetZoom->setInterval(100);
+    m_document = new TShowcaseDocument(user, this);
+    m_thumbnails = new TThumbnailCache(m_document->pages(), user, this);
 
     createActions();
     createRegions();
     createMenus();
-    m_devices = new TDeviceCommands(this, user, pnlInstallApk,
+    connectDocument();
+    m_devices = new TDeviceCommands(m_document, this, pnlInstallApk,
                                     {miTool, miRunAppIn, pmDevices, miRunInDevice,
                                      clbrMain->btnPublish(), actBuildToApk});
     connect(actBuild, &QAction::triggered, m_devices, &TDeviceCommands::actBuildExecute);
+    connect(m_devices, &TDeviceCommands::started, this, &TfrmMain::hidePopupPanels);
+    connect(m_devices, &TDeviceCommands::busyChanged, this, &TfrmMain::setBusy);
     // After the device sub-menu is filled, the SDK entries are decided.
     connect(miTool, &QMenu::aboutToShow, this, &TfrmMain::miToolClick);
     m_buildAvailable = true;
 
     // From now on every tool command line starts with the application folder's runtime.
     findJre();
-    fProjectPath.clear();
     FoldSelectImage = -1;
     m_user->SetApplicationName(QString());
 
@@ -152,7 +151,6 @@ void TfrmMain::createActions()
     actAbout = make("actAbout", QStringLiteral("About"), none, {}, &TfrmMain::actAboutExecute);
     actExit = make("actExit", QStringLiteral("Exit"), none, {}, &TfrmMain::actExitExecute);
     actSave->setEnabled(false);
-    connect(m_undoStack, &QUndoStack::cleanChanged, actSave, [this](bool clean) { actSave->setEnabled(!clean); });
 
     actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     actAddEmptyPage->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
@@ -168,7 +166,7 @@ void TfrmMain::createRegions()
     clbrMain = new TMainToolBar({actNew, actAddEmptyPage, actConfig, actOpen, actSave, actBuild, actHelp, actPreview},
                                 this);
 
-    pnlImages = new TPageListPanel(m_pages, this);
+    pnlImages = new TPageListPanel(m_document->pages(), m_thumbnails, this);
     pnlImages->setMinimumWidth(120);
     pnlPageSetting = new TPageSettingsBar(this);
     ievPreview = new TPageCanvas(this);
@@ -232,6 +230,12 @@ void TfrmMain::createRegions()
     connect(pnlImages, &TPageListPanel::contextMenuRequested, this, &TfrmMain::pmPagesPopup);
     connect(ievPreview, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmPreviewPopup(ievPreview->viewport()->mapToGlobal(pos)); });
+    m_canvas = new TCanvasController(m_document, ievPreview, pnlPosition, clbrEdit, this);
+    m_properties = new TPropertyController(m_document, m_canvas, pnlEdit, this);
+    connect(m_canvas, &TCanvasController::itemShown, m_properties, &TPropertyController::showItemProperties);
+    connect(m_canvas, &TCanvasController::objectDoubleClicked, m_properties, &TPropertyController::openItemPicker);
+    connect(m_canvas, &TCanvasController::stateChanged, this, &TfrmMain::updateUIState);
+    connect(m_properties, &TPropertyController::stateChanged, this, &TfrmMain::updateUIState);
     connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this, &TfrmMain::btnSelResolutionClick);
     connect(pnlResolution, &TResolutionPanel::lstResolutionClick, this, &TfrmMain::lstResolutionClick);
     connect(pnlPageSetting, &TPageSettingsBar::resolutionTyped, this, &TfrmMain::applyResolution);
@@ -241,11 +245,24 @@ void TfrmMain::createRegions()
     connect(pnlPageSetting->btnChangeLayout(), &QPushButton::clicked, this, &TfrmMain::btnChangeLayoutClick);
     connect(pnlLayers, &TLayoutPicker::layerClicked, this, &TfrmMain::addWithLayerClick);
     connect(pnlPageSetting->edtPageName(), &QLineEdit::textEdited, this, &TfrmMain::edtPageNameKeyUp);
-    connect(pnlPosition, &TPositionBar::btnZoomInClick, this, &TfrmMain::btnZoomInClick);
-    connect(pnlPosition, &TPositionBar::btnZoomOutClick, this, &TfrmMain::btnZoomOutClick);
     connect(pnlPageSetting->edtPageName(), &QLineEdit::editingFinished, this, [this] { ++m_renameBurst; });
-    connectCanvas();
-    connectPropertyPanel();
+}
+
+void TfrmMain::connectDocument()
+{
+    TShowcaseDocument *document = m_document;
+    connect(document, &TShowcaseDocument::modifiedChanged, actSave, &QAction::setEnabled);
+    connect(document, &TShowcaseDocument::currentPageChanged, this, &TfrmMain::currentPageChanged);
+    connect(document, &TShowcaseDocument::pagesChanged, this, &TfrmMain::pagesChanged);
+    connect(document, &TShowcaseDocument::pageRenamed, this, &TfrmMain::pageRenamed);
+    connect(document, &TShowcaseDocument::loaded, this, &TfrmMain::showcaseLoaded);
+    connect(document, &TShowcaseDocument::itemsInserted, this, &TfrmMain::updateUIState);
+    connect(document, &TShowcaseDocument::itemsRemoved, this, &TfrmMain::updateUIState);
+    connect(document, &TShowcaseDocument::pageItemsReplaced, this, &TfrmMain::updateUIState);
+    connect(document, &TShowcaseDocument::pageSizeChanged, this, [this](QSize size, bool showInFields) {
+        if (showInFields)
+            pnlPageSetting->showPageSize(size.width(), size.height());
+    });
 }
 
 void TfrmMain::createMenus()
@@ -274,10 +291,10 @@ void TfrmMain::createMenus()
     // Undo and Redo follow the window's undo stack; they come alive as edits become commands.
     QMenu *miEdit = mmMain->addMenu(QStringLiteral("&Edit"));
     miEdit->setObjectName(QStringLiteral("miEdit"));
-    QAction *actUndo = m_undoStack->createUndoAction(this, QStringLiteral("Undo"));
+    QAction *actUndo = m_document->undoStack()->createUndoAction(this, QStringLiteral("Undo"));
     actUndo->setObjectName(QStringLiteral("actUndo"));
     actUndo->setShortcut(QKeySequence::Undo);
-    QAction *actRedo = m_undoStack->createRedoAction(this, QStringLiteral("Redo"));
+    QAction *actRedo = m_document->undoStack()->createRedoAction(this, QStringLiteral("Redo"));
     actRedo->setObjectName(QStringLiteral("actRedo"));
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
@@ -356,8 +373,6 @@ void TfrmMain::FormShow()
     showResolution();
     updateToolMenu();
     updateUIState();
-    // The zoom label is written once after start-up, as after every zoom change.
-    tmrGetZoom->start();
 }
 
 void TfrmMain::startShowcaseSettings()
@@ -369,12 +384,13 @@ void TfrmMain::startShowcaseSettings()
 
 QString TfrmMain::showcaseNameForQuestion() const
 {
-    return fProjectPath.trimmed().isEmpty() ? QStringLiteral("New showcase") : QFileInfo(fProjectPath).fileName();
+    const QString path = m_document->path();
+    return path.trimmed().isEmpty() ? QStringLiteral("New showcase") : QFileInfo(path).fileName();
 }
 
 void TfrmMain::updateUIState()
 {
-    const bool hasPages = m_pages->count() > 0;
+    const bool hasPages = m_document->pages()->count() > 0;
     const bool named = !m_user->ApplicationName().isEmpty();
     const bool selected = hasPages && pnlImages->selectedRow() >= 0;
 
@@ -395,12 +411,12 @@ void TfrmMain::updateUIState()
     clbrEdit->setAddToolsEnabled(selected);
 
     pnlImages->pnlOpenDemo()->setVisible(!showcaseOpen);
-    if (selected) {
-        updatePropertyPage();
-    } else {
-        actDeleteItem->setEnabled(false);
+    // Deleting several objects at once stays available (the canvas deletes every selected one).
+    actDeleteItem->setEnabled(selected && !ievPreview->selectedObjects().isEmpty());
+    if (selected)
+        m_properties->updatePropertyPage();
+    else
         pnlEdit->showPage(TPropertyPanel::pgNone);
-    }
 }
 
 void TfrmMain::hidePopupPanels()
@@ -411,27 +427,44 @@ void TfrmMain::hidePopupPanels()
 
 void TfrmMain::setBusy(bool busy)
 {
-    actBuild->setEnabled(!busy && m_buildAvailable && m_pages->count() > 0);
+    actBuild->setEnabled(!busy && m_buildAvailable && m_document->pages()->count() > 0);
     clbrMain->setEnabled(!busy);
     m_mainArea->setEnabled(!busy);
 }
 
+TPageListModel *TfrmMain::pageList() const
+{
+    return m_document->pages();
+}
+
+QUndoStack *TfrmMain::undoStack() const
+{
+    return m_document->undoStack();
+}
+
+QString TfrmMain::projectPath() const
+{
+    return m_document->path();
+}
+
 TPageList TfrmMain::copyPages() const
 {
-    return ::copyPages(m_pages->pages());
+    return m_document->copyPages();
 }
 
 bool TfrmMain::isModified() const
 {
-    return actSave->isEnabled();
+    return m_document->isModified();
 }
 
 void TfrmMain::setModified(bool modified)
 {
-    if (modified)
-        m_undoStack->resetClean();
-    else
-        m_undoStack->setClean();
+    m_document->setModified(modified);
+}
+
+TImageInfo *TfrmMain::selectedPage() const
+{
+    return m_document->currentPage();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -549,6 +582,25 @@ void TfrmMain::actExitExecute()
 void TfrmMain::actPreviewExecute()
 {
     hidePopupPanels();
-    const TImageInfo *page = m_pages->page(pnlImages->selectedRow());
+    const TImageInfo *page = m_document->pages()->page(pnlImages->selectedRow());
     m_preview = showPreview(m_preview, this, [this] { return copyPages(); }, m_user, page ? page->pageIndex() : -1);
+}
+
+void TfrmMain::actDeleteItemExecute()
+{
+    m_canvas->deleteSelectedItems();
+}
+
+void TfrmMain::pmPreviewPopup(const QPoint &globalPos)
+{
+    const QList<int> selection = ievPreview->selectedObjects();
+    bool linkable = false;
+    if (selectedPage() && selection.size() == 1) {
+        const TItemInfo *item = m_canvas->selectedPageItem(selection.first());
+        const auto *image = itemCast<TImageItemInfo>(item);
+        const auto *link = itemCast<TLinkItemInfo>(item);
+        linkable = (image && image->linkedPage() == -1) || (link && link->linkedPage() == -1);
+    }
+    actAddLinkedPage->setEnabled(linkable);
+    pmPreview->popup(globalPos);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "document/image_info.h"
-#include "edit_commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,33 +8,34 @@
 class QAction;
 class QMenu;
 class QSplitter;
-class QTimer;
 class QUndoStack;
 class TBackgroundPanel;
+class TCanvasController;
 class TDeviceCommands;
-class TLayoutPicker;
-class TResolutionPanel;
 class TInstallMessagesPanel;
 class TItemToolColumn;
+class TLayoutPicker;
 class TMainToolBar;
 class TPageCanvas;
 class TPageListModel;
 class TPageListPanel;
 class TPageSettingsBar;
 class TPositionBar;
+class TPropertyController;
 class TPropertyPanel;
+class TResolutionPanel;
+class TShowcaseDocument;
+class TThumbnailCache;
 class TUser;
 
-// The main window. It owns the open showcase (through the page list model), holds the
-// commands, menus and layout, and decides in updateUIState which commands are available.
-// Each region is a widget of its own; the window talks to them through a few operations.
-// Every edit is a command on the window's undo stack (edit_commands.h); the window is the
-// commands' TEditTarget, keeping the canvas and the thumbnails in step with the document.
-// Split by concern: main_window.cpp (frame), main_window_project.cpp (new, open, save),
-// main_window_pages.cpp (page list), main_window_canvas.cpp (canvas),
-// main_window_properties.cpp (property panels), main_window_page_settings.cpp (page size,
-// background, layout picker), main_window_sdk.cpp.
-class TfrmMain : public QMainWindow, public TEditTarget
+// The main window: the actions, the menus and the layout, and updateUIState, which decides
+// from the document's state which commands are available. The open showcase is a
+// TShowcaseDocument; the regions (each a widget of its own) and their controllers (the
+// canvas, the property panels, the device commands) observe it, and every edit is a command
+// on its undo stack. Split by concern: main_window.cpp (frame), main_window_project.cpp
+// (new, open, save), main_window_pages.cpp (page list), main_window_page_settings.cpp (page
+// size, background, layout picker), main_window_sdk.cpp, main_window_build.cpp.
+class TfrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -48,67 +48,32 @@ public:
     void hidePopupPanels();
     // While busy the build command, the top tool bar and the main area are disabled.
     void setBusy(bool busy);
-    // Deep copies of every page in list order, for a package build to own.
-    TPageList copyPages() const;
 
-    // The modified flag is the enabled state of actSave, which follows the undo stack: set
-    // exactly when the stack is not at its clean index. setModified(false) makes the current
-    // index clean (Open, Save, the demo); setModified(true) leaves the clean state for a
-    // change that is not a command (Config, a build).
-    bool isModified() const;
-    void setModified(bool modified);
-
-    // The canvas operations.
-    void showPageBackground(const TImageInfo &page, int width, int height);
-    // Rebuilds every object of the canvas from the item list; items get their objects' handles.
-    void showItemsOnCanvas(TItemInfoList &itemList);
-    // Draws the picture of a text, image-list, button or toolbar item again at its size.
-    void refreshItemPicture(TItemInfo *item);
-    // The item of the selected page bound to that object, or null.
-    TItemInfo *selectedPageItem(qint32 objectId) const;
-    // The selected page (the one the canvas shows), or null.
-    TImageInfo *selectedPage() const;
-    // Fills the property page and the position fields from one item.
-    void showItemProperties(const TItemInfo *item);
-    // The same by canvas object id; -1 shows page "None".
-    void showItemProperties(qint32 objectId);
-    TPropertyPanel *propertyPanel() const { return pnlEdit; }
-
-    // The property panels' applies: the controls of one page written into the selected
-    // items as one undo step. False when the walk met an item of another kind.
-    bool applyItemProperties(int itemKind);
-    bool applyLineProperties() { return applyItemProperties(it_Line); }
-    bool applyRectProperties() { return applyItemProperties(it_Rect); }
-    bool applyEllipseProperties() { return applyItemProperties(it_Ellipse); }
-    bool applyTextProperties() { return applyItemProperties(it_Text); }
-    bool applyImageProperties() { return applyItemProperties(it_Image); }
-    bool applyImageListProperties() { return applyItemProperties(it_ImageList); }
-    bool applyLinkProperties() { return applyItemProperties(it_Link); }
-    bool applyButtonProperties() { return applyItemProperties(it_Button); }
-    bool applyToolbarProperties() { return applyItemProperties(it_Toolbar); }
-    void updateLinkControls();
+    TShowcaseDocument *document() const { return m_document; }
+    TThumbnailCache *thumbnails() const { return m_thumbnails; }
+    TCanvasController *canvasController() const { return m_canvas; }
+    TPropertyController *properties() const { return m_properties; }
+    TDeviceCommands *deviceCommands() const { return m_devices; }
+    QWidget *previewWindow() const { return m_preview; }
     TPageCanvas *canvas() const { return ievPreview; }
-
-    // TEditTarget
-    TPageListModel *pageModel() const override { return m_pages; }
-    void showPageForEdit(qint32 pageIndex) override;
-    void itemsChanged(qint32 pageIndex, const QList<int> &positions, bool looksChanged, bool select) override;
-    void itemsAboutToBeRemoved(qint32 pageIndex, const QList<int> &positions) override;
-    void itemsInserted(qint32 pageIndex, const QList<int> &positions) override;
-    void itemsRemoved(qint32 pageIndex) override;
-    void pagesChanged(int selectRow) override;
-    void pageRenamed(int row) override;
-
-    QString projectPath() const { return fProjectPath; }
-    int oldSelectImage() const { return FoldSelectImage; }
-    TPageListModel *pageList() const { return m_pages; }
-    QUndoStack *undoStack() const { return m_undoStack; }
+    TPropertyPanel *propertyPanel() const { return pnlEdit; }
     TUser *user() const { return m_user; }
     // Whether the build commands have their wizard and device commands behind them.
     bool buildCommandsAvailable() const { return m_buildAvailable; }
 
-    // Loads a project into the window: pages, page size fields, caption and path. False
-    // (with the loader's reason shown) when it failed.
+    // Shorthands for the document's state.
+    TPageListModel *pageList() const;
+    QUndoStack *undoStack() const;
+    QString projectPath() const;
+    bool isModified() const;
+    void setModified(bool modified);
+    TPageList copyPages() const;
+    // The page being edited (the one the canvas shows), or null.
+    TImageInfo *selectedPage() const;
+    int oldSelectImage() const { return FoldSelectImage; }
+
+    // Loads a project: on success its pages, page size, caption and path replace the open
+    // ones; on failure the loader's reason is shown and the open showcase stays as it was.
     bool loadProjectIntoWindow(const QString &path);
     // Shows the project's reason for a failed load; kept apart so it reads the same
     // wherever a load fails.
@@ -116,25 +81,16 @@ public:
     bool saveAsDialog();
     bool saveProjectTo(const QString &path);
 
-    // Page settings (main_window_page_settings.cpp)
-    // Reads the size fields into the settings as one undo step.
-    void applyResolution();
     // Fills the size fields from the settings when the window is first shown.
     void showResolution();
-    // Sets the page size and redraws every thumbnail and the selected page.
-    void setPageSize(QSize size, bool showInFields);
-    // Redraws the thumbnails of rows whose page changed, and the canvas when it shows one.
-    void pagesRedrawn(const QList<int> &rows);
-    // A page's item list was replaced: the page is shown with objects for its new items.
-    void pageItemsReplaced(qint32 pageIndex);
+    // Reads the size fields into the settings as one undo step.
+    void applyResolution();
 
     QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
         *actManageSDK, *actManageAVD, *actHelp, *actContact, *actAbout, *actExit;
-    // Plays the showcase on this computer (not in the description's command list).
+    // Plays the showcase on this computer.
     QAction *actPreview = nullptr;
-    TDeviceCommands *deviceCommands() const { return m_devices; }
-    QWidget *previewWindow() const { return m_preview; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -146,37 +102,20 @@ private:
     void createActions();
     void createMenus();
     void createRegions();
+    void connectDocument();
     void FormShow();
     void placeInstallPanel();
-    // Shows the selected page on the canvas anew (after a load).
-    void showSelectedPage();
-    void connectCanvas();
-    void connectPropertyPanel();
-    void tmrTextChangeTimer();
-    void edtImageNameChange();
-    void pickItemFile(int picker);
-    void btnAddToImageListClick();
-    void btnRemoveFromImageListClick();
-    // The image list's files replaced as one undo step; its associated image follows.
-    void changeImageList(const QStringList &files, const QString &caption);
-    // Double-click on a canvas object: the picker of its kind.
-    void openItemPicker(int handle);
-    void refreshSelectedThumbnail();
-    void refreshPageThumbnail(qint32 pageIndex);
-    // A new object for an item, on top of the canvas; the item takes its handle.
-    int addItemObject(TItemInfo *item);
-    // The object follows the item: position and size, and its look when asked (or when the
-    // size of a drawn picture changed).
-    void syncItemObject(TItemInfo *item, bool look);
-    void setTextBackgrounds(bool fill);
-    void startMoveResizedTimer();
-    // The edit of a mouse gesture (press to release) becomes one command.
-    void commitGesture();
-    void showItemPosition(const TItemInfo *item);
     // The file name of the project, or "New showcase" for one never saved.
     QString showcaseNameForQuestion() const;
     void startShowcaseSettings();
-    void updatePropertyPage();
+
+    // The document's announcements (main_window_pages.cpp)
+    void currentPageChanged(qint32 pageIndex);
+    void pagesChanged(int selectRow);
+    void pageRenamed(int row);
+    void showcaseLoaded();
+    // Selects the row in the page list without taking it as the user's choice.
+    void selectListRow(int row);
 
     // Command handlers
     void actNewExecute();
@@ -200,19 +139,6 @@ private:
     void edtPageNameKeyUp();
     void pmPagesPopup(const QPoint &globalPos);
     void pmPreviewPopup(const QPoint &globalPos);
-    void btnZoomInClick();
-    void btnZoomOutClick();
-    void tmrGetZoomTimer();
-    void tmrMoveResizedTimer();
-    void itemToolToggled(int tool, bool checked);
-    void ievPreviewNewObject(int handle);
-    void ievPreviewSelectObject();
-    void ievPreviewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void ievPreviewMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
-    void ievPreviewObjectMoveResize(int handle);
-    void ievPreviewObjectDblClick(int handle);
-    void ievPreviewKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void edtItemPositionExit(int field);
 
     // Android SDK location and its manager programs (main_window_sdk.cpp)
     void actSetAndroidSdkExecute();
@@ -222,6 +148,7 @@ private:
     void actManageAVDExecute();
     void startSdkProgram(const QString &name, const QString &program, const QStringList &arguments);
 
+    // Page settings (main_window_page_settings.cpp)
     void btnSelResolutionClick();
     void lstResolutionClick(int row);
     void btnSetBackgroundClick();
@@ -231,28 +158,17 @@ private:
     void addWithLayerClick(int k);
 
     TUser *m_user;
-    TPageListModel *m_pages;
-    QUndoStack *m_undoStack;
-    QString fProjectPath;
+    TShowcaseDocument *m_document;
+    TThumbnailCache *m_thumbnails;
+    TCanvasController *m_canvas = nullptr;
+    TPropertyController *m_properties = nullptr;
     int FoldSelectImage = -1;
-    int fTextChange = 0;
     // Whether the layout picker re-lays the selected page (true) or adds a page (false).
     bool fChangeLayout = false;
-    int fMoveResized = 0;
-    QTimer *tmrMoveResized;
-    QTimer *tmrGetZoom;
-    QTimer *tmrTextChange = nullptr;
-    // The item kind of the add tool that is down, -1 in select mode.
-    int m_addToolKind = -1;
-    // The page number whose objects are on the canvas, -1 for none.
-    qint32 m_canvasPage = -1;
-    // Positions of the page's items as a mouse gesture found them.
-    QList<QPair<int, TItemGeometry>> m_gestureBefore;
-    qint32 m_gesturePage = -1;
     // Keys typed into the page-name field in one go merge into one rename.
     int m_renameBurst = 0;
-    // Key nudges and key resizes in one go merge into one step.
-    int m_keyBurst = 0;
+    // The page list's selection is being set to follow the document.
+    bool m_followingDocument = false;
     bool m_shownOnce = false;
     bool m_buildAvailable = true;
 

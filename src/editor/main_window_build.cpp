@@ -15,8 +15,8 @@ void TfrmMain::actBuildToApkExecute()
     const TPageList pages = copyPages();
     TShowcasePublish publisher(&pages, m_user, {});
     // A package must never replace the project it was built from.
-    if (!fProjectPath.isEmpty())
-        publisher.setInputFiles({fProjectPath});
+    if (!projectPath().isEmpty())
+        publisher.setInputFiles({projectPath()});
     {
         TfrmPublish wizard(m_user, this);
         wizard.Setpublisher(&publisher);

@@ -4,13 +4,15 @@
 #include "app/user_config.h"
 #include "background_panel.h"
 #include "document/layer_manage.h"
+#include "edit/edit_commands.h"
+#include "edit/page_settings_commands.h"
+#include "edit/showcase_document.h"
 #include "layout_picker.h"
 #include "main_tool_bar.h"
 #include "page_canvas.h"
 #include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
-#include "page_settings_commands.h"
 #include "resolution_panel.h"
 
 #include <QLineEdit>
@@ -61,38 +63,7 @@ void TfrmMain::applyResolution()
     const QSize after(sizeFromText(pnlPageSetting->edtReWidth()->text(), kDefaultWidth),
                       sizeFromText(pnlPageSetting->edtReHeight()->text(), kDefaultHeight));
     if (after != before)
-        m_undoStack->push(new TResolutionCommand(this, before, after));
-}
-
-void TfrmMain::setPageSize(QSize size, bool showInFields)
-{
-    m_user->SetpageWidth(size.width());
-    m_user->SetpageHeight(size.height());
-    if (showInFields)
-        pnlPageSetting->showPageSize(size.width(), size.height());
-    m_pages->refreshAllThumbnails();
-    // Items keep their positions and sizes; only the page behind them changes.
-    if (const TImageInfo *page = selectedPage())
-        showPageBackground(*page, size.width(), size.height());
-}
-
-void TfrmMain::pagesRedrawn(const QList<int> &rows)
-{
-    for (int row : rows)
-        m_pages->refreshThumbnail(row);
-    const TImageInfo *page = selectedPage();
-    if (page && rows.contains(m_pages->rowOfPageIndex(page->pageIndex())))
-        showPageBackground(*page, m_user->pageWidth(), m_user->pageHeight());
-}
-
-void TfrmMain::pageItemsReplaced(qint32 pageIndex)
-{
-    showPageForEdit(pageIndex);
-    TImageInfo *page = selectedPage();
-    if (page && page->pageIndex() == pageIndex)
-        showItemsOnCanvas(page->itemInfoList());
-    refreshPageThumbnail(pageIndex);
-    updateUIState();
+        m_document->undoStack()->push(new TResolutionCommand(m_document, before, after));
 }
 
 void TfrmMain::btnSetBackgroundClick()
@@ -101,10 +72,10 @@ void TfrmMain::btnSetBackgroundClick()
         const TImageInfo *page = selectedPage();
         if (page)
             pnlSetBackground->fill(page->backgroundType(), page->backgroundColor(), page->backgroundFile(),
-                                   m_pages->count() > 0, m_user->useToAllPages());
+                                   m_document->pages()->count() > 0, m_user->useToAllPages());
         else
             pnlSetBackground->fill(m_user->backgroundType(), m_user->backgroundColor(), m_user->backgroundImage(),
-                                   m_pages->count() > 0, m_user->useToAllPages());
+                                   m_document->pages()->count() > 0, m_user->useToAllPages());
     }
     pnlSetBackground->toggleBelow(pnlPageSetting->btnSetBackground());
 }
@@ -121,19 +92,19 @@ void TfrmMain::btnOKClick()
         after.background = {int(bt_Color), pnlSetBackground->swatchColor(), QString()};
 
     const TImageInfo *selected = selectedPage();
-    const int selectedRow = selected ? m_pages->rowOfPageIndex(selected->pageIndex()) : -1;
+    const int selectedRow = selected ? m_document->pages()->rowOfPageIndex(selected->pageIndex()) : -1;
     std::vector<TBackgroundCommand::PageChange> changes;
     if (selectedRow >= 0) {
         after.useToAllPages = pnlSetBackground->useToAll();
-        for (int row = 0; row < m_pages->count(); ++row) {
+        for (int row = 0; row < m_document->pages()->count(); ++row) {
             if (row != selectedRow && !after.useToAllPages)
                 continue;
-            const TImageInfo *page = m_pages->page(row);
+            const TImageInfo *page = m_document->pages()->page(row);
             changes.push_back({page->pageIndex(), backgroundOf(*page), after.background});
         }
     }
     // The settings' background is saved with the project, so a change of it alone is a step too.
-    m_undoStack->push(new TBackgroundCommand(this, before, after, std::move(changes)));
+    m_document->undoStack()->push(new TBackgroundCommand(m_document, before, after, std::move(changes)));
     // Without a selected page the panel stays open.
     if (selectedRow >= 0)
         pnlSetBackground->hide();
@@ -167,19 +138,19 @@ void TfrmMain::addWithLayerClick(int k)
         auto after = copyPage(*page);
         if (!layers || !layers->relayPage(*after, k, *m_user))
             return;
-        m_undoStack->push(new TPageItemsCommand(this, page->pageIndex(), copyPage(*page), std::move(after),
+        m_document->undoStack()->push(new TPageItemsCommand(m_document, page->pageIndex(), copyPage(*page), std::move(after),
                                                 QStringLiteral("Change layout")));
     } else {
         // A new page and its template items are one step.
-        m_undoStack->beginMacro(QStringLiteral("Add page with layout"));
-        auto *add = new TAddPageCommand(this, m_user, pnlImages->selectedRow(), QStringLiteral("Add empty page"));
-        m_undoStack->push(add);
-        const TImageInfo *page = m_pages->pageByIndex(add->pageIndex());
+        m_document->undoStack()->beginMacro(QStringLiteral("Add page with layout"));
+        auto *add = new TAddPageCommand(m_document, pnlImages->selectedRow(), QStringLiteral("Add empty page"));
+        m_document->undoStack()->push(add);
+        const TImageInfo *page = m_document->pages()->pageByIndex(add->pageIndex());
         auto after = copyPage(*page);
         if (layers && layers->fillPage(*after, k, *m_user))
-            m_undoStack->push(new TPageItemsCommand(this, page->pageIndex(), copyPage(*page), std::move(after),
+            m_document->undoStack()->push(new TPageItemsCommand(m_document, page->pageIndex(), copyPage(*page), std::move(after),
                                                     QStringLiteral("Layout")));
-        m_undoStack->endMacro();
+        m_document->undoStack()->endMacro();
     }
     pnlLayers->hide();
     updateUIState();

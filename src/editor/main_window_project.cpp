@@ -10,6 +10,7 @@
 #include "dialogs/ui_hooks.h"
 #include "document/project_file.h"
 #include "document/page_list_model.h"
+#include "edit/showcase_document.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
 
@@ -45,11 +46,11 @@ void TfrmMain::actNewExecute()
     // A new showcase starts a new history; unsaved changes stay offered for saving.
     const bool modified = isModified();
     actClearPagesExecute();
-    m_undoStack->clear();
+    m_document->undoStack()->clear();
     setModified(modified);
     m_user->SetApplicationName(name);
     startShowcaseSettings();
-    fProjectPath.clear();
+    m_document->setPath(QString());
     setWindowTitle(formatMessage(113, {name}));
     updateUIState();
 }
@@ -80,37 +81,28 @@ void TfrmMain::actOpenExecute()
         m_user->SetloadProjectFile(chosen.first());
         loadProjectIntoWindow(chosen.first());
     }
-    setModified(false);
     updateUIState();
 }
 
 void TfrmMain::lblDemoClick()
 {
     pnlImages->pnlOpenDemo()->hide();
-    loadProjectIntoWindow(demoProjectFile());
-    setModified(false);
+    if (!loadProjectIntoWindow(demoProjectFile()))
+        pnlImages->pnlOpenDemo()->show();
     updateUIState();
 }
 
 bool TfrmMain::loadProjectIntoWindow(const QString &path)
 {
-    TPageList pages;
     QString reason;
-    // Commands name pages of the showcase they were made in: a loaded one starts afresh.
-    m_undoStack->clear();
-    const bool loaded = loadProject(path, pages, *m_user, &reason);
-    // A failed load keeps what was read before the failure, as the list would have shown it.
-    m_pages->setPages(std::move(pages));
-    pnlPageSetting->showPageSize(m_user->pageWidth(), m_user->pageHeight());
-    pnlImages->selectRow(m_pages->count() - 1);
-    showSelectedPage();
-    if (loaded) {
-        fProjectPath = path;
-        setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));
-    } else {
+    // A file that cannot be read leaves the open showcase as it was, so a later save can
+    // never write a part of the file over it.
+    if (!m_document->load(path, &reason)) {
         showLoadFailure(path, reason);
+        return false;
     }
-    return loaded;
+    setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));
+    return true;
 }
 
 void TfrmMain::showLoadFailure(const QString &path, const QString &reason)
@@ -121,9 +113,10 @@ void TfrmMain::showLoadFailure(const QString &path, const QString &reason)
 void TfrmMain::actSaveExecute()
 {
     hidePopupPanels();
+    const QString path = m_document->path();
     bool saved;
-    if (!fProjectPath.isEmpty() && !samePath(fProjectPath, demoProjectFile()))
-        saved = saveProjectTo(fProjectPath);
+    if (!path.isEmpty() && !samePath(path, demoProjectFile()))
+        saved = saveProjectTo(path);
     else
         saved = saveAsDialog();
     if (saved)
@@ -140,7 +133,7 @@ bool TfrmMain::saveAsDialog()
     request.folder = !remembered.isEmpty() && !samePath(remembered, demoProjectFile()) ? QFileInfo(remembered).path()
                                                                                         : projectsFolder();
     QDir().mkpath(request.folder);
-    request.fileName = fileTitle(fProjectPath.isEmpty() ? m_user->ApplicationName() : fProjectPath);
+    request.fileName = fileTitle(m_document->path().isEmpty() ? m_user->ApplicationName() : m_document->path());
 
     const QStringList chosen = runFileDialog(this, request);
     if (chosen.isEmpty())
@@ -157,14 +150,14 @@ bool TfrmMain::saveAsDialog()
         return false;
     if (!saveProjectTo(path))
         return false;
-    fProjectPath = path;
+    m_document->setPath(path);
     return true;
 }
 
 bool TfrmMain::saveProjectTo(const QString &path)
 {
     QString reason;
-    if (saveProject(path, m_pages->pages(), *m_user, &reason))
+    if (saveProject(path, m_document->pages()->pages(), *m_user, &reason))
         return true;
     showError(this, formatMessage(103, {reason}));
     return false;

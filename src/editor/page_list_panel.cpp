@@ -1,22 +1,60 @@
 #include "page_list_panel.h"
 
 #include "document/page_list_model.h"
+#include "render/thumbnail_cache.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
-TPageListPanel::TPageListPanel(TPageListModel *model, QWidget *parent) : QWidget(parent)
+namespace {
+
+// Each page above its name, drawn from the thumbnail cache (the same picture when selected:
+// the list marks the selection with its frame).
+class TThumbnailDelegate : public QStyledItemDelegate
+{
+public:
+    TThumbnailDelegate(TThumbnailCache *thumbnails, QObject *parent)
+        : QStyledItemDelegate(parent), m_thumbnails(thumbnails)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QPixmap picture = m_thumbnails->thumbnail(index.row());
+        QIcon icon;
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
+        option->icon = icon;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(TThumbnailCache::kThumbnailWidth,
+                                       TThumbnailCache::kThumbnailHeight - TThumbnailCache::kCaptionHeight);
+    }
+
+private:
+    TThumbnailCache *m_thumbnails;
+};
+
+} // namespace
+
+TPageListPanel::TPageListPanel(TPageListModel *model, TThumbnailCache *thumbnails, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlImages"));
     m_view = new QListView(this);
     m_view->setObjectName(QStringLiteral("iemFiles"));
     m_view->setModel(model);
+    m_view->setItemDelegate(new TThumbnailDelegate(thumbnails, m_view));
+    connect(thumbnails, &TThumbnailCache::thumbnailRefreshed, m_view,
+            [this, model](int row) { m_view->update(model->index(row)); });
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setIconSize(QSize(TPageListModel::kThumbnailWidth, TPageListModel::kThumbnailHeight - 30));
-    m_view->setGridSize(QSize(TPageListModel::kThumbnailWidth + 8, TPageListModel::kThumbnailHeight));
+    m_view->setIconSize(QSize(TThumbnailCache::kThumbnailWidth, TThumbnailCache::kThumbnailHeight - 30));
+    m_view->setGridSize(QSize(TThumbnailCache::kThumbnailWidth + 8, TThumbnailCache::kThumbnailHeight));
     m_view->setUniformItemSizes(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,6 +5,7 @@
 class QLabel;
 class QListView;
 class TPageListModel;
+class TThumbnailCache;
 
 // The page-list area (pnlImages): the column of page thumbnails (iemFiles) and, centred
 // in it, the small open-demo panel (pnlOpenDemo) with its "demo" link.
@@ -12,7 +13,7 @@ class TPageListPanel : public QWidget
 {
     Q_OBJECT
 public:
-    TPageListPanel(TPageListModel *model, QWidget *parent);
+    TPageListPanel(TPageListModel *model, TThumbnailCache *thumbnails, QWidget *parent);
 
     QListView *iemFiles() const { return m_view; }
     QWidget *pnlOpenDemo() const { return m_openDemo; }

@@ -4,7 +4,7 @@
 #include "document/image_info.h"
 #include "document/item_info.h"
 #include "document/page_list_model.h"
-#include "item_properties.h"
+#include "edit/item_properties.h"
 #include "render/item_picture.h"
 
 #include <QComboBox>

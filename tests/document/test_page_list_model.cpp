@@ -1,5 +1,5 @@
-// The page list's rules in the widget-free model, and its thumbnails composed by
-// the rendering layer.
+// The page list's rules in the widget-free model, and the thumbnails the rendering layer's
+// cache composes as it watches the model.
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
@@ -7,6 +7,7 @@
 #include "document/page_list_model.h"
 #include "render/page_render.h"
 #include "render/private_fonts.h"
+#include "render/thumbnail_cache.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -160,12 +161,13 @@ void TestPageListModel::setHomePageRedrawsBothMarks()
 {
     TUser user(m_home.filePath("h"));
     TPageListModel model(&user);
+    TThumbnailCache thumbnails(&model, &user);
     for (int i = 0; i < 3; ++i)
         model.createPage();
-    QVERIFY(model.waitForThumbnails());
-    QSignalSpy refreshed(&model, &TPageListModel::thumbnailRefreshed);
+    QVERIFY(thumbnails.waitForThumbnails());
+    QSignalSpy refreshed(&thumbnails, &TThumbnailCache::thumbnailRefreshed);
     model.setHomePage(2);
-    QVERIFY(model.waitForThumbnails());
+    QVERIFY(thumbnails.waitForThumbnails());
     QList<int> rows;
     for (const QList<QVariant> &signal : refreshed)
         rows.append(signal.first().toInt());
@@ -174,7 +176,7 @@ void TestPageListModel::setHomePageRedrawsBothMarks()
     // On the home page itself: that thumbnail only.
     refreshed.clear();
     model.setHomePage(2);
-    QVERIFY(model.waitForThumbnails());
+    QVERIFY(thumbnails.waitForThumbnails());
     QCOMPARE(refreshed.size(), 1);
     model.setHomePage(-1);
     QCOMPARE(user.homePageIndex(), 2);
@@ -187,6 +189,7 @@ void TestPageListModel::thumbnailsFromTheDocument()
     user.SetpageHeight(720);
     user.SetbackgroundColor(0x0000FF); // red
     TPageListModel model(&user);
+    TThumbnailCache thumbnails(&model, &user);
     model.createPage();
     model.createPage();
     auto rect = createItemInfo(it_Rect);
@@ -196,10 +199,10 @@ void TestPageListModel::thumbnailsFromTheDocument()
     rect->Setheight(720);
     static_cast<TRectItemInfo *>(rect.get())->SetbackgroundColor(0xFF0000); // blue
     model.page(1)->itemInfoList().Add(std::move(rect));
-    model.refreshThumbnail(1);
-    QVERIFY(model.waitForThumbnails());
-    const QImage home = model.thumbnailImage(0);
-    const QImage other = model.thumbnailImage(1);
+    thumbnails.refresh(1);
+    QVERIFY(thumbnails.waitForThumbnails());
+    const QImage home = thumbnails.thumbnailImage(0);
+    const QImage other = thumbnails.thumbnailImage(1);
     // Page proportions kept in the 150 x 150 picture area, with a black border.
     QCOMPARE(home.size(), QSize(150, 84));
     QCOMPARE(home.pixelColor(0, 0), QColor(Qt::black));
@@ -210,25 +213,26 @@ void TestPageListModel::thumbnailsFromTheDocument()
     // the page renderer draws it.
     TPageRenderOptions options;
     options.homeMark = true;
-    const QImage expected = TPageListModel::thumbnailFromPage(renderPage(*model.page(0), 1280, 720, options));
+    const QImage expected = TThumbnailCache::thumbnailFromPage(renderPage(*model.page(0), 1280, 720, options));
     QCOMPARE(home, expected);
-    QVERIFY(home != TPageListModel::thumbnailFromPage(renderPage(*model.page(0), 1280, 720)));
+    QVERIFY(home != TThumbnailCache::thumbnailFromPage(renderPage(*model.page(0), 1280, 720)));
 }
 
 void TestPageListModel::staleThumbnailDropped()
 {
     TUser user(m_home.filePath("j"));
     TPageListModel model(&user);
+    TThumbnailCache thumbnails(&model, &user);
     model.createPage();
     // Several refreshes in a row: only the newest result counts, and removed pages never
     // receive one.
-    model.refreshThumbnail(0);
-    model.refreshThumbnail(0);
+    thumbnails.refresh(0);
+    thumbnails.refresh(0);
     model.createPage();
     model.takePage(1);
-    QVERIFY(model.waitForThumbnails());
-    QCOMPARE(model.pendingThumbnails(), 0);
-    QVERIFY(!model.thumbnailImage(0).isNull());
+    QVERIFY(thumbnails.waitForThumbnails());
+    QCOMPARE(thumbnails.pendingThumbnails(), 0);
+    QVERIFY(!thumbnails.thumbnailImage(0).isNull());
 }
 
 QTEST_MAIN(TestPageListModel)

@@ -9,6 +9,8 @@
 #include "document/project_file.h"
 #include "editor/canvas_object.h"
 #include "editor/main_window.h"
+#include "render/thumbnail_cache.h"
+#include "editor/property_controller.h"
 #include "editor/page_canvas.h"
 #include "render/item_render.h"
 
@@ -174,9 +176,9 @@ void TestCanvas::initTestCase()
 void TestCanvas::drawRectangle()
 {
     Editor editor;
-    QVERIFY(editor.pages()->waitForThumbnails());
-    const int delivered = editor.pages()->deliveredThumbnails();
-    const QImage before = editor.pages()->thumbnailImage(0);
+    QVERIFY(editor.window.thumbnails()->waitForThumbnails());
+    const int delivered = editor.window.thumbnails()->deliveredThumbnails();
+    const QImage before = editor.window.thumbnails()->thumbnailImage(0);
     TItemInfo *item = editor.draw("btnAddBox", {100, 100}, {199, 149});
     QCOMPARE(editor.items().Count(), 1);
     QCOMPARE(item->itemType(), quint8(it_Rect));
@@ -202,9 +204,9 @@ void TestCanvas::drawRectangle()
     QVERIFY(editor.window.isModified());
     QCOMPARE(editor.undoText(), QStringLiteral("Undo Add rect"));
     // The thumbnail is composed again and shows the box's border.
-    QVERIFY(editor.pages()->waitForThumbnails());
-    QVERIFY(editor.pages()->deliveredThumbnails() > delivered);
-    QVERIFY(editor.pages()->thumbnailImage(0) != before);
+    QVERIFY(editor.window.thumbnails()->waitForThumbnails());
+    QVERIFY(editor.window.thumbnails()->deliveredThumbnails() > delivered);
+    QVERIFY(editor.window.thumbnails()->thumbnailImage(0) != before);
 }
 
 void TestCanvas::drawnBackwards()
@@ -657,7 +659,7 @@ void TestCanvas::undoRedoRoundTrips()
     editor.draw("btnAddToolbar", {10, 200}, {309, 239});
     editor.draw("btnAddLink", {350, 200}, {399, 249});
     editor.draw("btnAddEllipse", {420, 200}, {479, 249});
-    QVERIFY(editor.pages()->waitForThumbnails());
+    QVERIFY(editor.window.thumbnails()->waitForThumbnails());
 
     const QByteArray before = editor.saved();
     const int steps = editor.stack()->index();
@@ -713,7 +715,7 @@ void TestCanvas::undoRedoRoundTrips()
         QCOMPARE(editor.canvas()->objectHandles().indexOf(object->handle()), i);
         QCOMPARE(object->geometry(), objectGeometryForItem(*items.item(i)));
     }
-    QVERIFY(editor.pages()->waitForThumbnails());
+    QVERIFY(editor.window.thumbnails()->waitForThumbnails());
 
     editor.stack()->redo();
     QCOMPARE(editor.saved(), after);
@@ -750,18 +752,18 @@ void TestCanvas::deferredThumbnail()
 {
     Editor editor;
     editor.draw("btnAddBox", {10, 10}, {49, 49});
-    QVERIFY(editor.pages()->waitForThumbnails());
-    const int delivered = editor.pages()->deliveredThumbnails();
+    QVERIFY(editor.window.thumbnails()->waitForThumbnails());
+    const int delivered = editor.window.thumbnails()->deliveredThumbnails();
     QTest::mousePress(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(20, 20));
     QTest::mouseMove(editor.viewport(), editor.at(40, 40));
     QTest::mouseRelease(editor.viewport(), Qt::LeftButton, Qt::NoModifier, editor.at(40, 40));
     // Nothing is composed while the edits go on, then once, 600 ms after the last.
     QTest::qWait(300);
-    QCOMPARE(editor.pages()->pendingThumbnails(), 0);
-    QCOMPARE(editor.pages()->deliveredThumbnails(), delivered);
-    QTRY_COMPARE_WITH_TIMEOUT(editor.pages()->deliveredThumbnails(), delivered + 1, 3000);
+    QCOMPARE(editor.window.thumbnails()->pendingThumbnails(), 0);
+    QCOMPARE(editor.window.thumbnails()->deliveredThumbnails(), delivered);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.window.thumbnails()->deliveredThumbnails(), delivered + 1, 3000);
     QTest::qWait(800);
-    QCOMPARE(editor.pages()->deliveredThumbnails(), delivered + 1);
+    QCOMPARE(editor.window.thumbnails()->deliveredThumbnails(), delivered + 1);
 }
 
 QTEST_MAIN(TestCanvas)

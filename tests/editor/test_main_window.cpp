@@ -439,7 +439,8 @@ void TestMainWindow::openQuestion_data()
     QTest::addColumn<int>("saveDialogs");
     QTest::addColumn<bool>("openDialog");
     QTest::addColumn<bool>("modifiedAfter");
-    QTest::newRow("No, then Cancel in the dialog") << int(QMessageBox::No) << false << 0 << true << false;
+    // Nothing was opened: the edits stay offered for saving.
+    QTest::newRow("No, then Cancel in the dialog") << int(QMessageBox::No) << false << 0 << true << true;
     QTest::newRow("Yes saves first") << int(QMessageBox::Yes) << true << 1 << true << false;
     QTest::newRow("Yes, save cancelled: ends") << int(QMessageBox::Yes) << false << 1 << false << true;
     QTest::newRow("Cancel ends the command") << int(QMessageBox::Cancel) << false << 0 << false << true;

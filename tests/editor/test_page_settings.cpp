@@ -9,6 +9,8 @@
 #include "document/project_file.h"
 #include "editor/background_panel.h"
 #include "editor/main_window.h"
+#include "render/thumbnail_cache.h"
+#include "editor/property_controller.h"
 #include "editor/page_canvas.h"
 #include "document/page_list_model.h"
 #include "editor/page_settings_bar.h"
@@ -125,8 +127,7 @@ struct Editor
     }
     QSize thumbnailSize(int row) const
     {
-        const auto icon = pages()->data(pages()->index(row), Qt::DecorationRole).value<QIcon>();
-        return icon.availableSizes().value(0);
+        return window.thumbnails()->thumbnail(row).size();
     }
 };
 
@@ -247,8 +248,9 @@ void TestPageSettings::resolutionFromList()
     QCOMPARE(editor.user.pageHeight(), height);
     // The selected page and every thumbnail at the new size.
     QCOMPARE(editor.get<TPageCanvas>("ievPreview")->sceneRect().size().toSize(), QSize(width, height));
-    const QSize thumbnail = QSize(width, height).scaled(TPageListModel::kThumbnailWidth,
-                                                        TPageListModel::kThumbnailHeight - 30, Qt::KeepAspectRatio);
+    const QSize thumbnail = QSize(width, height).scaled(TThumbnailCache::kThumbnailWidth,
+                                                        TThumbnailCache::kThumbnailHeight - 30, Qt::KeepAspectRatio);
+    QVERIFY(editor.window.thumbnails()->waitForThumbnails());
     for (int page = 0; page < 2; ++page)
         QCOMPARE(editor.thumbnailSize(page), thumbnail);
     QVERIFY(editor.window.isModified());

@@ -6,8 +6,10 @@
 #include "document/page_list_model.h"
 #include "document/project_file.h"
 #include "editor/canvas_object.h"
-#include "editor/item_properties.h"
+#include "edit/item_properties.h"
 #include "editor/main_window.h"
+#include "render/thumbnail_cache.h"
+#include "editor/property_controller.h"
 #include "editor/page_canvas.h"
 #include "editor/property_panel.h"
 #include "publish/showcase_publish.h"
@@ -815,7 +817,7 @@ void TestPropertyPanels::walkStopsAtForeignItem()
         const QSignalBlocker quiet(width);
         width->setValue(9);
     }
-    QVERIFY(!f.window.applyLineProperties());
+    QVERIFY(!f.window.properties()->applyItemProperties(it_Line));
     QCOMPARE(static_cast<TLineItemInfo *>(f.item(pLine))->lineWidth(), 9);
     QCOMPARE(static_cast<TRectItemInfo *>(f.item(pRect))->lineWidth(), 1);
     // What was written is one step, so it is undoable and marks the showcase modified.

@@ -52,8 +52,8 @@ const QList<TItemProperty> &allProperties()
     static const QList<TItemProperty> properties = {
         makeProperty<TItemInfo>("left", "Left", &TItemInfo::left, &TItemInfo::Setleft, false),
         makeProperty<TItemInfo>("top", "Top", &TItemInfo::top, &TItemInfo::Settop, false),
-        QM_PROPERTY(TItemInfo, width, "Width"),
-        QM_PROPERTY(TItemInfo, height, "Height"),
+        makeProperty<TItemInfo>("width", "Width", &TItemInfo::width, &TItemInfo::Setwidth, false),
+        makeProperty<TItemInfo>("height", "Height", &TItemInfo::height, &TItemInfo::Setheight, false),
         QM_PROPERTY(TItemInfo, transparency, "Transparency"),
 
         QM_PROPERTY(TLineItemInfo, lineWidth, "Line width"),

@@ -3,39 +3,18 @@
 #include "document/image_info.h"
 #include "item_properties.h"
 #include "document/page_list_model.h"
+#include "showcase_document.h"
 
 #include <QUndoCommand>
 
 // The undoable edits of the showcase. Every change a user makes through the canvas, the page
-// list and (next) the property panels and page settings is one of these commands, pushed on
-// the main window's QUndoStack. A command holds the values before and after, writes them
-// through the items' and pages' own setters and then asks the window (TEditTarget) to make
-// the canvas and the thumbnails follow. Items are named by their page's number (pageIndex)
-// and their position in its item list, so a command stays valid while canvas objects come
-// and go; a command undone keeps the very item or page it took out and puts it back.
-
-// What a command needs from the window.
-class TEditTarget
-{
-public:
-    virtual ~TEditTarget() = default;
-    virtual TPageListModel *pageModel() const = 0;
-    // Makes the page with that number the selected one, shown on the canvas.
-    virtual void showPageForEdit(qint32 pageIndex) = 0;
-    // Items of a page changed: the canvas follows (pictures drawn again when looks changed),
-    // the objects of positions become the selection (when select), the thumbnail is redrawn.
-    virtual void itemsChanged(qint32 pageIndex, const QList<int> &positions, bool looksChanged, bool select) = 0;
-    // Before items leave a page: their canvas objects go.
-    virtual void itemsAboutToBeRemoved(qint32 pageIndex, const QList<int> &positions) = 0;
-    // After items left or came back: new objects for positions (stacked in list order,
-    // selected), the thumbnail is redrawn and the window's state follows.
-    virtual void itemsInserted(qint32 pageIndex, const QList<int> &positions) = 0;
-    virtual void itemsRemoved(qint32 pageIndex) = 0;
-    // The page list changed: the row (or none, -1) becomes the selected page, shown anew.
-    virtual void pagesChanged(int selectRow) = 0;
-    // A page's name changed (the page-name field follows when it shows that page).
-    virtual void pageRenamed(int row) = 0;
-};
+// list, the property panels and the page settings is one of these commands, pushed on the
+// document's QUndoStack. A command holds the values before and after, writes them through
+// the items' and pages' own setters and announces the change through the document, whose
+// observers (the canvas, the page list, the thumbnails) follow. Items are named by their
+// page's number (pageIndex) and their position in its item list, so a command stays valid
+// while canvas objects come and go; a command undone keeps the very item or page it took
+// out and puts it back. No command knows a widget.
 
 // Ids of commands that merge with the one before them.
 enum TEditCommandId { kMergeItems = 1, kMergeRename = 2 };
@@ -55,9 +34,11 @@ struct TItemChange
 class TChangeItemsCommand : public QUndoCommand
 {
 public:
-    // applied: the change is already made (a mouse drag); the first redo only records it.
-    TChangeItemsCommand(TEditTarget *target, qint32 pageIndex, const QList<TItemChange> &changes,
-                        const QString &text, int mergeKey = -1, bool applied = false, bool showPage = true,
+    // live: the user is changing these very items (a drag, key nudges): the first redo
+    // leaves the selection as it is. showPage: undo and redo show the page and select the
+    // items.
+    TChangeItemsCommand(TShowcaseDocument *document, qint32 pageIndex, const QList<TItemChange> &changes,
+                        const QString &text, int mergeKey = -1, bool live = false, bool showPage = true,
                         QUndoCommand *parent = nullptr);
 
     void redo() override;
@@ -75,29 +56,29 @@ public:
 private:
     void apply(bool after);
 
-    TEditTarget *m_target;
+    TShowcaseDocument *m_document;
     qint32 m_pageIndex;
     QList<TItemChange> m_changes;
     int m_mergeKey;
-    bool m_skipRedo;
+    bool m_live;
     bool m_showPage;
 };
 
-// A new item at the end of a page's list (drawn with an add tool). The item is already in the
-// list when the command is pushed; undo takes it out and keeps it, redo puts it back.
+// A new item at the end of a page's list (drawn with an add tool). Redo puts it in, undo
+// takes it out and keeps it.
 class TAddItemCommand : public QUndoCommand
 {
 public:
-    TAddItemCommand(TEditTarget *target, qint32 pageIndex, int position, const QString &text);
+    TAddItemCommand(TShowcaseDocument *document, qint32 pageIndex, std::unique_ptr<TItemInfo> item,
+                    const QString &text);
     void redo() override;
     void undo() override;
 
 private:
-    TEditTarget *m_target;
+    TShowcaseDocument *m_document;
     qint32 m_pageIndex;
     int m_position;
     std::unique_ptr<TItemInfo> m_item;
-    bool m_skipRedo = true;
 };
 
 // Deletes items of one page; undo puts the very items back at their positions and gives
@@ -105,12 +86,12 @@ private:
 class TDeleteItemsCommand : public QUndoCommand
 {
 public:
-    TDeleteItemsCommand(TEditTarget *target, qint32 pageIndex, const QList<int> &positions, const QString &text);
+    TDeleteItemsCommand(TShowcaseDocument *document, qint32 pageIndex, const QList<int> &positions, const QString &text);
     void redo() override;
     void undo() override;
 
 private:
-    TEditTarget *m_target;
+    TShowcaseDocument *m_document;
     qint32 m_pageIndex;
     QList<int> m_positions; // ascending
     std::vector<std::unique_ptr<TItemInfo>> m_items;
@@ -121,15 +102,14 @@ private:
 class TAddPageCommand : public QUndoCommand
 {
 public:
-    TAddPageCommand(TEditTarget *target, TUser *user, int selectedRowBefore, const QString &text,
+    TAddPageCommand(TShowcaseDocument *document, int selectedRowBefore, const QString &text,
                     QUndoCommand *parent = nullptr);
     void redo() override;
     void undo() override;
     qint32 pageIndex() const { return m_pageIndex; }
 
 private:
-    TEditTarget *m_target;
-    TUser *m_user;
+    TShowcaseDocument *m_document;
     int m_selectedBefore;
     int m_row = -1;
     qint32 m_pageIndex = -1;
@@ -142,13 +122,12 @@ private:
 class TDeletePageCommand : public QUndoCommand
 {
 public:
-    TDeletePageCommand(TEditTarget *target, TUser *user, int row, const QString &text);
+    TDeletePageCommand(TShowcaseDocument *document, int row, const QString &text);
     void redo() override;
     void undo() override;
 
 private:
-    TEditTarget *m_target;
-    TUser *m_user;
+    TShowcaseDocument *m_document;
     int m_row;
     TPageRemoval m_removal;
     std::unique_ptr<TImageInfo> m_page;
@@ -158,13 +137,12 @@ private:
 class TClearPagesCommand : public QUndoCommand
 {
 public:
-    TClearPagesCommand(TEditTarget *target, TUser *user, int selectedRowBefore, const QString &text);
+    TClearPagesCommand(TShowcaseDocument *document, int selectedRowBefore, const QString &text);
     void redo() override;
     void undo() override;
 
 private:
-    TEditTarget *m_target;
-    TUser *m_user;
+    TShowcaseDocument *m_document;
     int m_selectedBefore;
     qint32 m_homeBefore = 0;
     TPageList m_pages;
@@ -174,7 +152,7 @@ private:
 class TRenamePageCommand : public QUndoCommand
 {
 public:
-    TRenamePageCommand(TEditTarget *target, qint32 pageIndex, const QString &before, const QString &after,
+    TRenamePageCommand(TShowcaseDocument *document, qint32 pageIndex, const QString &before, const QString &after,
                        int burst, const QString &text);
     void redo() override;
     void undo() override;
@@ -184,7 +162,7 @@ public:
 private:
     void rename(const QString &name);
 
-    TEditTarget *m_target;
+    TShowcaseDocument *m_document;
     qint32 m_pageIndex;
     QString m_before;
     QString m_after;
@@ -194,12 +172,12 @@ private:
 class TSetHomePageCommand : public QUndoCommand
 {
 public:
-    TSetHomePageCommand(TEditTarget *target, qint32 before, qint32 after, const QString &text);
+    TSetHomePageCommand(TShowcaseDocument *document, qint32 before, qint32 after, const QString &text);
     void redo() override;
     void undo() override;
 
 private:
-    TEditTarget *m_target;
+    TShowcaseDocument *m_document;
     qint32 m_before;
     qint32 m_after;
 };

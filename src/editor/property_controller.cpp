@@ -1,18 +1,18 @@
-// The property panels of the main window: which page shows for the canvas selection, the
-// panel filled from an item, and the applies, pickers and image-list edits, each one undo
-// step on the window's stack.
-#include "main_window.h"
+#include "property_controller.h"
 
 #include "app/error.h"
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
+#include "canvas_controller.h"
 #include "canvas_object.h"
 #include "dialogs/extend_dialogs.h"
 #include "dialogs/ui_hooks.h"
 #include "document/item_info.h"
 #include "document/page_list_model.h"
-#include "item_properties.h"
+#include "edit/edit_commands.h"
+#include "edit/item_properties.h"
+#include "edit/showcase_document.h"
 #include "page_canvas.h"
 #include "property_panel.h"
 #include "render/graphic_file.h"
@@ -50,33 +50,33 @@ int pickerKind(int picker)
 
 } // namespace
 
-void TfrmMain::connectPropertyPanel()
+TPropertyController::TPropertyController(TShowcaseDocument *document, TCanvasController *canvas,
+                                         TPropertyPanel *panel, QWidget *dialogParent)
+    : QObject(dialogParent), m_document(document), m_canvas(canvas), pnlEdit(panel), m_dialogParent(dialogParent)
 {
     tmrTextChange = new QTimer(this);
     tmrTextChange->setObjectName(QStringLiteral("tmrTextChange"));
     tmrTextChange->setInterval(100);
-    connect(tmrTextChange, &QTimer::timeout, this, &TfrmMain::tmrTextChangeTimer);
-    connect(pnlEdit, &TPropertyPanel::applyRequested, this, &TfrmMain::applyItemProperties);
+    connect(tmrTextChange, &QTimer::timeout, this, &TPropertyController::tmrTextChangeTimer);
+    connect(pnlEdit, &TPropertyPanel::applyRequested, this, &TPropertyController::applyItemProperties);
     connect(pnlEdit, &TPropertyPanel::textKeyReleased, this, [this] {
         fTextChange = 0;
         if (!tmrTextChange->isActive())
             tmrTextChange->start();
     });
-    connect(pnlEdit, &TPropertyPanel::imageNameEdited, this, &TfrmMain::edtImageNameChange);
-    connect(pnlEdit, &TPropertyPanel::pickFile, this, &TfrmMain::pickItemFile);
-    connect(pnlEdit, &TPropertyPanel::addImages, this, &TfrmMain::btnAddToImageListClick);
-    connect(pnlEdit, &TPropertyPanel::removeImages, this, &TfrmMain::btnRemoveFromImageListClick);
-    connect(pnlEdit, &TPropertyPanel::imageListReleased, this, &TfrmMain::updateUIState);
+    connect(pnlEdit, &TPropertyPanel::imageNameEdited, this, &TPropertyController::edtImageNameChange);
+    connect(pnlEdit, &TPropertyPanel::pickFile, this, &TPropertyController::pickItemFile);
+    connect(pnlEdit, &TPropertyPanel::addImages, this, &TPropertyController::btnAddToImageListClick);
+    connect(pnlEdit, &TPropertyPanel::removeImages, this, &TPropertyController::btnRemoveFromImageListClick);
+    connect(pnlEdit, &TPropertyPanel::imageListReleased, this, &TPropertyController::stateChanged);
 }
 
-void TfrmMain::updatePropertyPage()
+void TPropertyController::updatePropertyPage()
 {
-    const QList<int> selection = ievPreview->selectedObjects();
-    // Deleting several objects at once stays available (the canvas deletes every selected one).
-    actDeleteItem->setEnabled(!selection.isEmpty());
+    const QList<int> selection = m_canvas->canvas()->selectedObjects();
     int kind = -1;
     for (int handle : selection) {
-        const TItemInfo *item = selectedPageItem(handle);
+        const TItemInfo *item = m_canvas->selectedPageItem(handle);
         if (!item || (kind >= 0 && item->itemType() != kind)) {
             kind = -1;
             break;
@@ -91,44 +91,29 @@ void TfrmMain::updatePropertyPage()
     pnlEdit->setPerItemEnabled(kind, selection.size() == 1);
 }
 
-void TfrmMain::showItemProperties(const TItemInfo *item)
+void TPropertyController::showItemProperties(const TItemInfo *item)
 {
     if (!item) {
         pnlEdit->showPage(TPropertyPanel::pgNone);
         return;
     }
-    showItemPosition(item);
-    pnlEdit->fill(*item, TPropertyContext{m_pages, selectedPage()});
+    m_canvas->showItemPosition(item);
+    pnlEdit->fill(*item, TPropertyContext{m_document->pages(), m_canvas->selectedPage()});
 }
 
-void TfrmMain::showItemProperties(qint32 objectId)
+bool TPropertyController::applyItemProperties(int itemKind)
 {
-    if (objectId == -1) {
-        pnlEdit->showPage(TPropertyPanel::pgNone);
-        return;
-    }
-    if (const TItemInfo *item = selectedPageItem(objectId))
-        showItemProperties(item);
-}
-
-void TfrmMain::updateLinkControls()
-{
-    pnlEdit->updateLinkControls();
-}
-
-bool TfrmMain::applyItemProperties(int itemKind)
-{
-    TImageInfo *page = selectedPage();
-    const QList<int> selection = ievPreview->selectedObjects();
+    TImageInfo *page = m_canvas->selectedPage();
+    const QList<int> selection = m_canvas->canvas()->selectedObjects();
     TPropertyForm *form = pnlEdit->form(itemKind);
     if (!page || selection.isEmpty() || !form)
         return false;
-    const TPropertyContext context{m_pages, page};
+    const TPropertyContext context{m_document->pages(), page};
     const TItemInfoList &items = page->itemInfoList();
     QList<TItemChange> changes;
     bool complete = true;
     for (int n = 0; n < selection.size(); ++n) {
-        TItemInfo *item = selectedPageItem(selection.at(n));
+        TItemInfo *item = m_canvas->selectedPageItem(selection.at(n));
         if (!item || item->itemType() != itemKind) {
             complete = false;
             break;
@@ -149,94 +134,94 @@ bool TfrmMain::applyItemProperties(int itemKind)
     if (!changes.isEmpty()) {
         for (const TItemChange &change : std::as_const(changes)) {
             if (itemKind == it_ImageList && change.property == "background")
-                m_user->SetimageListBackground(change.after.toString());
+                m_document->user()->SetimageListBackground(change.after.toString());
         }
         // The items written before a foreign one keep their values, as an undo step of their
         // own, so nothing is changed without the modified flag.
         const QString caption = itemProperty(itemKind, changes.first().property)->caption;
-        m_undoStack->push(new TChangeItemsCommand(this, page->pageIndex(), changes, caption));
-        if (ievPreview->selectedObjects() != selection)
-            ievPreview->setSelection(selection);
+        m_document->undoStack()->push(new TChangeItemsCommand(m_document, page->pageIndex(), changes, caption));
+        if (m_canvas->canvas()->selectedObjects() != selection)
+            m_canvas->canvas()->setSelection(selection);
     }
     return complete;
 }
 
-void TfrmMain::tmrTextChangeTimer()
+void TPropertyController::tmrTextChangeTimer()
 {
     if (fTextChange == 2) {
         fTextChange = 0;
         tmrTextChange->stop();
-        applyTextProperties();
+        applyItemProperties(it_Text);
         return;
     }
     ++fTextChange;
 }
 
-void TfrmMain::edtImageNameChange()
+void TPropertyController::edtImageNameChange()
 {
-    TImageInfo *page = selectedPage();
-    const QList<int> selection = ievPreview->selectedObjects();
+    TImageInfo *page = m_canvas->selectedPage();
+    const QList<int> selection = m_canvas->canvas()->selectedObjects();
     if (!page || selection.isEmpty())
         return;
-    const auto *image = itemCast<TImageItemInfo>(selectedPageItem(selection.first()));
+    const auto *image = itemCast<TImageItemInfo>(m_canvas->selectedPageItem(selection.first()));
     if (!image)
         return;
     QLineEdit *field = pnlEdit->edtImageName();
     const QString name = field->text();
     if (name != image->name() && page->itemInfoList().ImageNameExists(name, image->name())) {
-        showMessageBox(this, QMessageBox::Information, message(123));
+        showMessageBox(m_dialogParent, QMessageBox::Information, message(123));
         field->setText(image->name());
         return;
     }
-    applyImageProperties();
+    applyItemProperties(it_Image);
 }
 
-void TfrmMain::pickItemFile(int picker)
+void TPropertyController::pickItemFile(int picker)
 {
     QPlainTextEdit *memo = pnlEdit->fileMemo(TPropertyPanel::Picker(picker));
-    const QString start = picker == TPropertyPanel::pkImageFile ? m_user->embeddedImage() : memo->toPlainText();
+    const QString start = picker == TPropertyPanel::pkImageFile ? m_document->user()->embeddedImage() : memo->toPlainText();
     QString chosen;
-    if (!SelectPicture(start, kPictureFilter, this, chosen))
+    if (!SelectPicture(start, kPictureFilter, m_dialogParent, chosen))
         return;
     memo->setPlainText(chosen);
     switch (picker) {
     case TPropertyPanel::pkImageFile:
-        m_user->SetembeddedImage(chosen);
+        m_document->user()->SetembeddedImage(chosen);
         break;
     case TPropertyPanel::pkButtonDefault:
-        m_user->SetbuttonDefaultImage(chosen);
+        m_document->user()->SetbuttonDefaultImage(chosen);
         break;
     case TPropertyPanel::pkButtonClicked:
-        m_user->SetbuttonClickedImage(chosen);
+        m_document->user()->SetbuttonClickedImage(chosen);
         break;
     case TPropertyPanel::pkImageListBackground:
-        m_user->SetimageListBackground(chosen);
+        m_document->user()->SetimageListBackground(chosen);
         break;
     default:
-        m_user->SettoolbarBackground(chosen);
+        m_document->user()->SettoolbarBackground(chosen);
         break;
     }
     applyItemProperties(pickerKind(picker));
 }
 
-void TfrmMain::btnAddToImageListClick()
+void TPropertyController::btnAddToImageListClick()
 {
-    const QList<int> selection = ievPreview->selectedObjects();
-    const auto *list = selection.isEmpty() ? nullptr : itemCast<TImageListItemInfo>(selectedPageItem(selection.first()));
-    if (!selectedPage() || !list)
+    const QList<int> selection = m_canvas->canvas()->selectedObjects();
+    const auto *list = selection.isEmpty() ? nullptr : itemCast<TImageListItemInfo>(m_canvas->selectedPageItem(selection.first()));
+    if (!m_canvas->selectedPage() || !list)
         return;
-    const QStringList files = SelectFiles(m_user->imageListFolder(), kPictureFilter, this);
+    const QStringList files = SelectFiles(m_document->user()->imageListFolder(), kPictureFilter, m_dialogParent);
     if (files.isEmpty())
         return;
-    m_user->SetimageListFolder(QFileInfo(files.first()).absolutePath() + u'/');
+    m_document->user()->SetimageListFolder(QFileInfo(files.first()).absolutePath() + u'/');
     changeImageList(list->imageList() + files, QStringLiteral("Add pictures"));
 }
 
-void TfrmMain::btnRemoveFromImageListClick()
+void TPropertyController::btnRemoveFromImageListClick()
 {
-    const QList<int> selection = ievPreview->selectedObjects();
-    const auto *list = selection.isEmpty() ? nullptr : itemCast<TImageListItemInfo>(selectedPageItem(selection.first()));
-    if (!selectedPage() || !list)
+    const QList<int> selection = m_canvas->canvas()->selectedObjects();
+    const auto *list = selection.isEmpty() ? nullptr : itemCast<TImageListItemInfo>(m_canvas->selectedPageItem(selection.first()));
+    if (!m_canvas->selectedPage() || !list)
         return;
     QTreeWidget *view = pnlEdit->lvImageList();
     QStringList kept;
@@ -247,11 +232,11 @@ void TfrmMain::btnRemoveFromImageListClick()
     changeImageList(kept, QStringLiteral("Remove pictures"));
 }
 
-void TfrmMain::changeImageList(const QStringList &files, const QString &caption)
+void TPropertyController::changeImageList(const QStringList &files, const QString &caption)
 {
-    TImageInfo *page = selectedPage();
-    const QList<int> selection = ievPreview->selectedObjects();
-    auto *list = itemCast<TImageListItemInfo>(selectedPageItem(selection.first()));
+    TImageInfo *page = m_canvas->selectedPage();
+    const QList<int> selection = m_canvas->canvas()->selectedObjects();
+    auto *list = itemCast<TImageListItemInfo>(m_canvas->selectedPageItem(selection.first()));
     const TItemInfoList &items = page->itemInfoList();
     QList<TItemChange> changes;
     if (list->imageList() != files)
@@ -266,25 +251,18 @@ void TfrmMain::changeImageList(const QStringList &files, const QString &caption)
     if (image && (files.isEmpty() || image->image() != files.first()))
         changes.append(TItemChange{associate, QByteArrayLiteral("image"), image->image(),
                                    files.isEmpty() ? image->image() : files.first()});
-    m_undoStack->push(new TChangeItemsCommand(this, page->pageIndex(), changes, caption));
-    if (image && files.isEmpty()) {
-        // The associated image shows the placeholder; its stored picture stays.
-        if (TCanvasObject *object = ievPreview->object(image->objectId())) {
-            try {
-                object->setPicture(loadGraphicFile(placeholderImageFile()));
-            } catch (const TError &) {
-                object->setPicture(QImage());
-            }
-        }
-    }
-    if (ievPreview->selectedObjects() != selection)
-        ievPreview->setSelection(selection);
-    updateUIState();
+    m_document->undoStack()->push(new TChangeItemsCommand(m_document, page->pageIndex(), changes, caption));
+    // The associated image shows the placeholder; its stored picture stays.
+    if (image && files.isEmpty())
+        m_canvas->showPlaceholderPicture(image);
+    if (m_canvas->canvas()->selectedObjects() != selection)
+        m_canvas->canvas()->setSelection(selection);
+    emit stateChanged();
 }
 
-void TfrmMain::openItemPicker(int handle)
+void TPropertyController::openItemPicker(int handle)
 {
-    const TItemInfo *item = selectedPageItem(handle);
+    const TItemInfo *item = m_canvas->selectedPageItem(handle);
     if (!item)
         return;
     switch (item->itemType()) {

@@ -21,7 +21,8 @@ struct TItemProperty
     int itemType = -1;
     std::function<QVariant(const TItemInfo &)> get;
     std::function<void(TItemInfo &, const QVariant &)> set;
-    // Left and top only move an object; every other property changes what it looks like.
+    // The position fields only move or size an object (a drawn picture follows a new size
+    // by itself); every other property changes what it looks like.
     bool changesLook = true;
 };
 

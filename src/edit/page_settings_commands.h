@@ -8,24 +8,24 @@
 #include <memory>
 #include <vector>
 
-class TfrmMain;
+class TShowcaseDocument;
 
 // The undo steps of the page settings and the layout picker, beside the edits of
 // edit_commands.h and in the same manner: each holds the values before and after, writes
-// them through the same setters the loader uses, and asks the window to redraw what they
-// touched. Pages are named by their page number, which stays with a page whatever else
+// them through the same setters the loader uses, and announces through the document what
+// they touched. Pages are named by their page number, which stays with a page whatever else
 // changes in the list.
 
 // The page size of the showcase.
 class TResolutionCommand : public QUndoCommand
 {
 public:
-    TResolutionCommand(TfrmMain *window, QSize before, QSize after);
+    TResolutionCommand(TShowcaseDocument *document, QSize before, QSize after);
     void undo() override;
     void redo() override;
 
 private:
-    TfrmMain *m_window;
+    TShowcaseDocument *m_document;
     QSize m_before;
     QSize m_after;
     bool m_firstRedo = true;
@@ -57,14 +57,14 @@ public:
         bool useToAllPages = true;
     };
 
-    TBackgroundCommand(TfrmMain *window, Settings before, Settings after, std::vector<PageChange> pages);
+    TBackgroundCommand(TShowcaseDocument *document, Settings before, Settings after, std::vector<PageChange> pages);
     void undo() override;
     void redo() override;
 
 private:
     void apply(bool after);
 
-    TfrmMain *m_window;
+    TShowcaseDocument *m_document;
     Settings m_before;
     Settings m_after;
     std::vector<PageChange> m_pages;
@@ -74,7 +74,7 @@ private:
 class TPageItemsCommand : public QUndoCommand
 {
 public:
-    TPageItemsCommand(TfrmMain *window, qint32 pageIndex, std::unique_ptr<TImageInfo> before,
+    TPageItemsCommand(TShowcaseDocument *document, qint32 pageIndex, std::unique_ptr<TImageInfo> before,
                       std::unique_ptr<TImageInfo> after, const QString &text);
     void undo() override;
     void redo() override;
@@ -82,7 +82,7 @@ public:
 private:
     void apply(const TImageInfo &source);
 
-    TfrmMain *m_window;
+    TShowcaseDocument *m_document;
     qint32 m_pageIndex;
     std::unique_ptr<TImageInfo> m_before;
     std::unique_ptr<TImageInfo> m_after;

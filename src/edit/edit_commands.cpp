@@ -2,14 +2,15 @@
 
 #include "app/user_config.h"
 #include "document/item_info.h"
+#include "document/page_list_model.h"
 
 #include <algorithm>
 
 namespace {
 
-TItemInfoList *itemsOf(TEditTarget *target, qint32 pageIndex)
+TItemInfoList *itemsOf(TShowcaseDocument *document, qint32 pageIndex)
 {
-    TImageInfo *page = target->pageModel()->pageByIndex(pageIndex);
+    TImageInfo *page = document->pages()->pageByIndex(pageIndex);
     return page ? &page->itemInfoList() : nullptr;
 }
 
@@ -17,21 +18,18 @@ TItemInfoList *itemsOf(TEditTarget *target, qint32 pageIndex)
 
 // ---- item properties ------------------------------------------------------------------------
 
-TChangeItemsCommand::TChangeItemsCommand(TEditTarget *target, qint32 pageIndex, const QList<TItemChange> &changes,
-                                         const QString &text, int mergeKey, bool applied, bool showPage,
+TChangeItemsCommand::TChangeItemsCommand(TShowcaseDocument *document, qint32 pageIndex, const QList<TItemChange> &changes,
+                                         const QString &text, int mergeKey, bool live, bool showPage,
                                          QUndoCommand *parent)
-    : QUndoCommand(text, parent), m_target(target), m_pageIndex(pageIndex), m_changes(changes),
-      m_mergeKey(mergeKey), m_skipRedo(applied), m_showPage(showPage)
+    : QUndoCommand(text, parent), m_document(document), m_pageIndex(pageIndex), m_changes(changes),
+      m_mergeKey(mergeKey), m_live(live), m_showPage(showPage)
 {
 }
 
 void TChangeItemsCommand::redo()
 {
-    if (m_skipRedo) {
-        m_skipRedo = false;
-        return;
-    }
     apply(true);
+    m_live = false;
 }
 
 void TChangeItemsCommand::undo()
@@ -41,11 +39,11 @@ void TChangeItemsCommand::undo()
 
 void TChangeItemsCommand::apply(bool after)
 {
-    TItemInfoList *items = itemsOf(m_target, m_pageIndex);
+    TItemInfoList *items = itemsOf(m_document, m_pageIndex);
     if (!items)
         return;
     if (m_showPage)
-        m_target->showPageForEdit(m_pageIndex);
+        m_document->showPage(m_pageIndex);
     QList<int> positions;
     bool looksChanged = false;
     auto write = [&](const TItemChange &change) {
@@ -67,7 +65,7 @@ void TChangeItemsCommand::apply(bool after)
         for (auto it = m_changes.crbegin(); it != m_changes.crend(); ++it)
             write(*it);
     }
-    m_target->itemsChanged(m_pageIndex, positions, looksChanged, m_showPage);
+    m_document->notifyItemsChanged(m_pageIndex, positions, looksChanged, m_showPage && !m_live);
 }
 
 bool TChangeItemsCommand::mergeWith(const QUndoCommand *other)
@@ -114,39 +112,38 @@ QList<TItemChange> TChangeItemsCommand::geometryChanges(const QList<QPair<int, T
 
 // ---- items added and deleted ------------------------------------------------------------------
 
-TAddItemCommand::TAddItemCommand(TEditTarget *target, qint32 pageIndex, int position, const QString &text)
-    : QUndoCommand(text), m_target(target), m_pageIndex(pageIndex), m_position(position)
+TAddItemCommand::TAddItemCommand(TShowcaseDocument *document, qint32 pageIndex, std::unique_ptr<TItemInfo> item,
+                                 const QString &text)
+    : QUndoCommand(text), m_document(document), m_pageIndex(pageIndex), m_item(std::move(item))
 {
+    TItemInfoList *items = itemsOf(m_document, m_pageIndex);
+    m_position = items ? items->Count() : 0;
 }
 
 void TAddItemCommand::redo()
 {
-    if (m_skipRedo) {
-        m_skipRedo = false;
-        return;
-    }
-    TItemInfoList *items = itemsOf(m_target, m_pageIndex);
+    TItemInfoList *items = itemsOf(m_document, m_pageIndex);
     if (!items || !m_item)
         return;
-    m_target->showPageForEdit(m_pageIndex);
+    m_document->showPage(m_pageIndex);
     items->Insert(m_position, std::move(m_item));
-    m_target->itemsInserted(m_pageIndex, {m_position});
+    m_document->notifyItemsInserted(m_pageIndex, {m_position});
 }
 
 void TAddItemCommand::undo()
 {
-    TItemInfoList *items = itemsOf(m_target, m_pageIndex);
+    TItemInfoList *items = itemsOf(m_document, m_pageIndex);
     if (!items)
         return;
-    m_target->showPageForEdit(m_pageIndex);
-    m_target->itemsAboutToBeRemoved(m_pageIndex, {m_position});
+    m_document->showPage(m_pageIndex);
+    m_document->notifyItemsAboutToBeRemoved(m_pageIndex, {m_position});
     m_item = items->Take(m_position);
-    m_target->itemsRemoved(m_pageIndex);
+    m_document->notifyItemsRemoved(m_pageIndex);
 }
 
-TDeleteItemsCommand::TDeleteItemsCommand(TEditTarget *target, qint32 pageIndex, const QList<int> &positions,
+TDeleteItemsCommand::TDeleteItemsCommand(TShowcaseDocument *document, qint32 pageIndex, const QList<int> &positions,
                                          const QString &text)
-    : QUndoCommand(text), m_target(target), m_pageIndex(pageIndex), m_positions(positions)
+    : QUndoCommand(text), m_document(document), m_pageIndex(pageIndex), m_positions(positions)
 {
     std::sort(m_positions.begin(), m_positions.end());
     m_positions.erase(std::unique(m_positions.begin(), m_positions.end()), m_positions.end());
@@ -154,30 +151,30 @@ TDeleteItemsCommand::TDeleteItemsCommand(TEditTarget *target, qint32 pageIndex, 
 
 void TDeleteItemsCommand::redo()
 {
-    TItemInfoList *items = itemsOf(m_target, m_pageIndex);
+    TItemInfoList *items = itemsOf(m_document, m_pageIndex);
     if (!items)
         return;
-    m_target->showPageForEdit(m_pageIndex);
+    m_document->showPage(m_pageIndex);
     m_associates.clear();
     for (int i = 0; i < items->Count(); ++i) {
         if (const auto *list = itemCast<TImageListItemInfo>(items->item(i)))
             m_associates.append({i, list->associate()});
     }
-    m_target->itemsAboutToBeRemoved(m_pageIndex, m_positions);
+    m_document->notifyItemsAboutToBeRemoved(m_pageIndex, m_positions);
     // From the last position down, so the others keep theirs; the list moves associate
     // numbers as deleting an item from its list does.
     m_items.clear();
     for (auto it = m_positions.crbegin(); it != m_positions.crend(); ++it)
         m_items.push_back(items->Take(*it));
-    m_target->itemsRemoved(m_pageIndex);
+    m_document->notifyItemsRemoved(m_pageIndex);
 }
 
 void TDeleteItemsCommand::undo()
 {
-    TItemInfoList *items = itemsOf(m_target, m_pageIndex);
+    TItemInfoList *items = itemsOf(m_document, m_pageIndex);
     if (!items)
         return;
-    m_target->showPageForEdit(m_pageIndex);
+    m_document->showPage(m_pageIndex);
     // m_items runs from the highest position down.
     for (int k = int(m_items.size()) - 1; k >= 0; --k) {
         const int position = m_positions.at(m_positions.size() - 1 - k);
@@ -188,56 +185,56 @@ void TDeleteItemsCommand::undo()
         if (auto *list = itemCast<TImageListItemInfo>(position < items->Count() ? items->item(position) : nullptr))
             list->Setassociate(associate);
     }
-    m_target->itemsInserted(m_pageIndex, m_positions);
+    m_document->notifyItemsInserted(m_pageIndex, m_positions);
 }
 
 // ---- pages ------------------------------------------------------------------------------------
 
-TAddPageCommand::TAddPageCommand(TEditTarget *target, TUser *user, int selectedRowBefore, const QString &text,
+TAddPageCommand::TAddPageCommand(TShowcaseDocument *document, int selectedRowBefore, const QString &text,
                                  QUndoCommand *parent)
-    : QUndoCommand(text, parent), m_target(target), m_user(user), m_selectedBefore(selectedRowBefore)
+    : QUndoCommand(text, parent), m_document(document), m_selectedBefore(selectedRowBefore)
 {
 }
 
 void TAddPageCommand::redo()
 {
-    TPageListModel *model = m_target->pageModel();
+    TPageListModel *model = m_document->pages();
     if (!m_page) {
-        m_homeBefore = m_user->homePageIndex();
+        m_homeBefore = m_document->user()->homePageIndex();
         m_row = model->createPage();
         m_pageIndex = model->page(m_row)->pageIndex();
-        m_homeAfter = m_user->homePageIndex();
+        m_homeAfter = m_document->user()->homePageIndex();
     } else {
-        m_user->SethomePageIndex(m_homeAfter);
+        m_document->user()->SethomePageIndex(m_homeAfter);
         model->insertPage(m_row, std::move(m_page));
     }
-    m_target->pagesChanged(m_row);
+    m_document->notifyPagesChanged(m_row);
 }
 
 void TAddPageCommand::undo()
 {
-    TPageListModel *model = m_target->pageModel();
+    TPageListModel *model = m_document->pages();
     m_page = model->takePage(m_row);
-    m_user->SethomePageIndex(m_homeBefore);
-    m_target->pagesChanged(qMin(m_selectedBefore, model->count() - 1));
+    m_document->user()->SethomePageIndex(m_homeBefore);
+    m_document->notifyPagesChanged(qMin(m_selectedBefore, model->count() - 1));
 }
 
-TDeletePageCommand::TDeletePageCommand(TEditTarget *target, TUser *user, int row, const QString &text)
-    : QUndoCommand(text), m_target(target), m_user(user), m_row(row)
+TDeletePageCommand::TDeletePageCommand(TShowcaseDocument *document, int row, const QString &text)
+    : QUndoCommand(text), m_document(document), m_row(row)
 {
 }
 
 void TDeletePageCommand::redo()
 {
-    TPageListModel *model = m_target->pageModel();
+    TPageListModel *model = m_document->pages();
     m_page = model->removePage(m_row, &m_removal);
     // The page that moves into the gap, or the new last one.
-    m_target->pagesChanged(model->count() > 0 ? qMin(m_row, model->count() - 1) : -1);
+    m_document->notifyPagesChanged(model->count() > 0 ? qMin(m_row, model->count() - 1) : -1);
 }
 
 void TDeletePageCommand::undo()
 {
-    TPageListModel *model = m_target->pageModel();
+    TPageListModel *model = m_document->pages();
     const qint32 deleted = m_removal.pageIndex;
     model->insertPage(m_removal.row, std::move(m_page));
     for (const auto &[pageIndex, position] : std::as_const(m_removal.clearedLinks)) {
@@ -249,33 +246,33 @@ void TDeletePageCommand::undo()
     }
     // Both home marks are redrawn: the one the delete moved and the one coming back.
     model->setHomePage(m_removal.oldHomePageIndex);
-    m_target->pagesChanged(m_removal.row);
+    m_document->notifyPagesChanged(m_removal.row);
 }
 
-TClearPagesCommand::TClearPagesCommand(TEditTarget *target, TUser *user, int selectedRowBefore, const QString &text)
-    : QUndoCommand(text), m_target(target), m_user(user), m_selectedBefore(selectedRowBefore)
+TClearPagesCommand::TClearPagesCommand(TShowcaseDocument *document, int selectedRowBefore, const QString &text)
+    : QUndoCommand(text), m_document(document), m_selectedBefore(selectedRowBefore)
 {
 }
 
 void TClearPagesCommand::redo()
 {
-    m_homeBefore = m_user->homePageIndex();
-    m_pages = m_target->pageModel()->clear();
-    m_target->pagesChanged(-1);
+    m_homeBefore = m_document->user()->homePageIndex();
+    m_pages = m_document->pages()->clear();
+    m_document->notifyPagesChanged(-1);
 }
 
 void TClearPagesCommand::undo()
 {
-    m_user->SethomePageIndex(m_homeBefore);
-    TPageListModel *model = m_target->pageModel();
+    m_document->user()->SethomePageIndex(m_homeBefore);
+    TPageListModel *model = m_document->pages();
     model->setPages(std::move(m_pages));
     m_pages.clear();
-    m_target->pagesChanged(qMin(m_selectedBefore, model->count() - 1));
+    m_document->notifyPagesChanged(qMin(m_selectedBefore, model->count() - 1));
 }
 
-TRenamePageCommand::TRenamePageCommand(TEditTarget *target, qint32 pageIndex, const QString &before,
+TRenamePageCommand::TRenamePageCommand(TShowcaseDocument *document, qint32 pageIndex, const QString &before,
                                        const QString &after, int burst, const QString &text)
-    : QUndoCommand(text), m_target(target), m_pageIndex(pageIndex), m_before(before), m_after(after), m_burst(burst)
+    : QUndoCommand(text), m_document(document), m_pageIndex(pageIndex), m_before(before), m_after(after), m_burst(burst)
 {
 }
 
@@ -291,13 +288,13 @@ void TRenamePageCommand::undo()
 
 void TRenamePageCommand::rename(const QString &name)
 {
-    TPageListModel *model = m_target->pageModel();
+    TPageListModel *model = m_document->pages();
     const int row = model->rowOfPageIndex(m_pageIndex);
     if (row < 0)
         return;
-    m_target->showPageForEdit(m_pageIndex);
+    m_document->showPage(m_pageIndex);
     model->renamePage(row, name);
-    m_target->pageRenamed(row);
+    m_document->notifyPageRenamed(row);
 }
 
 bool TRenamePageCommand::mergeWith(const QUndoCommand *other)
@@ -310,17 +307,17 @@ bool TRenamePageCommand::mergeWith(const QUndoCommand *other)
     return true;
 }
 
-TSetHomePageCommand::TSetHomePageCommand(TEditTarget *target, qint32 before, qint32 after, const QString &text)
-    : QUndoCommand(text), m_target(target), m_before(before), m_after(after)
+TSetHomePageCommand::TSetHomePageCommand(TShowcaseDocument *document, qint32 before, qint32 after, const QString &text)
+    : QUndoCommand(text), m_document(document), m_before(before), m_after(after)
 {
 }
 
 void TSetHomePageCommand::redo()
 {
-    m_target->pageModel()->setHomePage(m_after);
+    m_document->pages()->setHomePage(m_after);
 }
 
 void TSetHomePageCommand::undo()
 {
-    m_target->pageModel()->setHomePage(m_before);
+    m_document->pages()->setHomePage(m_before);
 }
