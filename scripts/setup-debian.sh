@@ -7,7 +7,7 @@ SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
-    build-essential cmake ninja-build pkg-config git \
+    build-essential cmake ninja-build pkg-config git python3 \
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libzip-dev libharfbuzz-dev \
     openjdk-17-jdk-headless \
     libsmali-java aapt android-framework-res zipalign apksigner adb dexdump \

@@ -51,3 +51,6 @@ using TPageList = std::vector<std::unique_ptr<TImageInfo>>;
 std::unique_ptr<TImageInfo> copyPage(const TImageInfo &page);
 // The deep copy of all pages that a package build owns and releases.
 TPageList copyPages(const TPageList &pages);
+
+// Every picture file a page names: its background and the pictures of its items.
+QStringList pageFiles(const TImageInfo &page);

@@ -4,7 +4,6 @@
 #include "document/item_info.h"
 #include "document/item_info_list.h"
 #include "publish/publish_info.h"
-#include "publish/showcase_publish.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -44,31 +44,6 @@ TShowcasePublish::TShowcasePublish(const TPageList *userData, const TUser *user,
 {
 }
 
-QStringList pageFiles(const TImageInfo &page)
-{
-    QStringList files;
-    if (page.backgroundType() == bt_Image)
-        files.append(page.backgroundFile());
-    const TItemInfoList &items = page.itemInfoList();
-    for (int i = 0; i < items.Count(); ++i) {
-        const TItemInfo *item = items.item(i);
-        if (auto *image = itemCast<TImageItemInfo>(item)) {
-            files.append(image->image());
-        } else if (auto *list = itemCast<TImageListItemInfo>(item)) {
-            files.append(list->background());
-            for (int j = 0; j < list->listImageCount(); ++j)
-                files.append(list->listImage(j));
-        } else if (auto *button = itemCast<TButtonItemInfo>(item)) {
-            files.append(button->defaultImage());
-            files.append(button->clickedImage());
-        } else if (auto *toolbar = itemCast<TToolbarItemInfo>(item)) {
-            files.append(toolbar->backgroundImage());
-        }
-    }
-    files.removeAll(QString());
-    return files;
-}
-
 QStringList TShowcasePublish::inputFiles() const
 {
     QStringList files = TPublish::inputFiles();

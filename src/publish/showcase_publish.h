@@ -30,8 +30,5 @@ private:
 void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &backgroundMusic,
                       const QString &path);
 
-// Every picture file a page names: its background and the pictures of its items.
-QStringList pageFiles(const TImageInfo &page);
-
 // A colour 0x00BBGGRR as the player's opaque ARGB value, signed.
 qint32 androidColor(qint32 windowsColor);

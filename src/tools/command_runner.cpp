@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
-#include <QStringDecoder>
 #include <QThread>
 
 #include <optional>
@@ -116,25 +115,6 @@ QString TRunningCommand::wait(int *exitCode)
         start();
     }
     return finishProcess(*m_process, exitCode);
-}
-
-QProcessEnvironment childEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QUILLMERE_STORE_PASSWORD"));
-    environment.remove(QStringLiteral("QUILLMERE_KEY_PASSWORD"));
-    return environment;
-}
-
-QString decodeCommandOutput(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringConverter::Utf16BE)(bytes.mid(2));
-    return QStringDecoder(QStringConverter::System)(bytes);
 }
 
 qint64 startDetached(const QString &program, const QStringList &arguments, const QString &workingDir)

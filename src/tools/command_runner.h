@@ -6,6 +6,7 @@
 
 #include <QProcessEnvironment>
 
+#include "child_process.h"
 #include "tool_command.h"
 
 #include <memory>
@@ -50,15 +51,6 @@ private:
     std::unique_ptr<QProcess> m_process;
     bool m_waited = false;
 };
-
-// The environment every child gets: ours without the password variables of the build
-// command (QUILLMERE_STORE_PASSWORD, QUILLMERE_KEY_PASSWORD), which no tool needs.
-QProcessEnvironment childEnvironment();
-
-// Decodes a program's output: UTF-8 or UTF-16 (LE/BE) when a byte-order mark says so (the
-// mark is dropped), otherwise the locale's encoding. Undecodable bytes become U+FFFD rather
-// than emptying the text, so an error message is never lost.
-QString decodeCommandOutput(const QByteArray &bytes);
 
 // Starts a program without waiting, detached from this one, its standard handles at the null
 // device. Returns its process id, or -1 when it cannot be started.

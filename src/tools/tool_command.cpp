@@ -1,6 +1,6 @@
 #include "tool_command.h"
 
-#include "command_runner.h"
+#include "child_process.h"
 
 const QString TToolCommand::kMaskedPassword = QStringLiteral("********");
 

@@ -2,7 +2,7 @@
 
 #include "app/error.h"
 #include "app/paths.h"
-#include "command_runner.h"
+#include "child_process.h"
 #include "find_jre.h"
 #include "tool_command.h"
 
