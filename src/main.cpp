@@ -48,7 +48,7 @@ int main(int argc, char **argv)
         return runHeadless(argc, argv, arguments, true);
     }
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-        std::printf("quillmere %s\nUsage: quillmere            start the editor\n"
+        std::printf("quillmere %s\nUsage: quillmere [PROJECT.xml]  start the editor (with that project)\n"
                     "       quillmere build ...  build a package without the editor (see build --help)\n"
                     "       quillmere check PROJECT.xml  list what would stop a build\n",
                     QM_VERSION_TEXT);

@@ -41,6 +41,7 @@ class TUser : public TConfigUtil
     Q_PROPERTY(QString toolbarBackground READ toolbarBackground WRITE SettoolbarBackground)
     Q_PROPERTY(QString runDeviceName READ runDeviceName WRITE SetrunDeviceName)
     Q_PROPERTY(QString savedMessageFile READ savedMessageFile WRITE SetsavedMessageFile)
+    Q_PROPERTY(QString recentProjects READ recentProjects WRITE SetrecentProjects)
 public:
     explicit TUser(const QString &path, QObject *parent = nullptr);
 
@@ -112,6 +113,9 @@ public:
     void SetrunDeviceName(const QString &value) { FrunDeviceName = value; }
     QString savedMessageFile() const { return FsavedMessageFile; }
     void SetsavedMessageFile(const QString &value) { FsavedMessageFile = value; }
+    // The last projects opened or saved, newest first, one path a line.
+    QString recentProjects() const { return FrecentProjects; }
+    void SetrecentProjects(const QString &value) { FrecentProjects = value; }
 
 private:
     QString FloadProjectFile;
@@ -148,6 +152,7 @@ private:
     QString FtoolbarBackground;
     QString FrunDeviceName;
     QString FsavedMessageFile;
+    QString FrecentProjects;
 };
 
 // The one TUser of the run, made at start-up (tests make their own). Null before that.

@@ -4,6 +4,7 @@
 
 #include "app/paths.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QProcess>
@@ -36,7 +37,8 @@ void setApplicationTitle(const QString &title)
 }
 
 QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                           QMessageBox::StandardButtons buttons)
+                                           QMessageBox::StandardButtons buttons,
+                                           const QMap<QMessageBox::StandardButton, QString> &captions)
 {
     if (uiHooks().messageBox)
         return uiHooks().messageBox(parent, icon, text, buttons);
@@ -48,6 +50,10 @@ QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon ic
             box.setDefaultButton(button);
             break;
         }
+    }
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
+        if (QAbstractButton *button = box.button(it.key()))
+            button->setText(it.value());
     }
     const int result = box.exec();
     // Closing a box without Cancel through its title bar answers with its escape button.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -45,8 +46,10 @@ QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
 // A message box with the application title as caption; the first button is the default.
+// captions: words of our own on some buttons ("Overwrite" on Yes).
 QMessageBox::StandardButton showMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           const QMap<QMessageBox::StandardButton, QString> &captions = {});
 inline QMessageBox::StandardButton showError(QWidget *parent, const QString &text)
 {
     return showMessageBox(parent, QMessageBox::Critical, text);

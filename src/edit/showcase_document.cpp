@@ -14,7 +14,9 @@ TShowcaseDocument::TShowcaseDocument(TUser *user, QObject *parent)
 
 TShowcaseDocument::~TShowcaseDocument()
 {
-    // Commands name pages of this document: they go first.
+    // Commands name pages of this document: they go first. Quietly: going away is no save,
+    // and observers (the recovery copy) must not take it for one.
+    m_undoStack->blockSignals(true);
     m_undoStack->clear();
 }
 
@@ -64,9 +66,22 @@ bool TShowcaseDocument::load(const QString &path, QString *reason)
     m_selection.clear();
     m_pages->setPages(std::move(pages));
     setPath(path);
+    m_diskStamp = TFileStamp::of(path);
     setModified(false);
     emit loaded();
     return true;
+}
+
+void TShowcaseDocument::clear()
+{
+    m_undoStack->clear();
+    m_currentPage = -1;
+    m_selection.clear();
+    m_pages->clear();
+    setPath(QString());
+    m_diskStamp = TFileStamp();
+    setModified(false);
+    emit loaded();
 }
 
 bool TShowcaseDocument::save(const QString &path, QString *reason)
@@ -74,6 +89,7 @@ bool TShowcaseDocument::save(const QString &path, QString *reason)
     if (!saveProject(path, m_pages->pages(), *m_user, reason))
         return false;
     setPath(path);
+    m_diskStamp = TFileStamp::of(path);
     setModified(false);
     return true;
 }

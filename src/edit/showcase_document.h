@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/image_info.h"
+#include "file_stamp.h"
 #include "showcase_settings.h"
 
 #include <QList>
@@ -47,6 +48,13 @@ public:
     bool load(const QString &path, QString *reason = nullptr);
     // Writes the project file; on success the path is the file's and the state is clean.
     bool save(const QString &path, QString *reason = nullptr);
+    // The project file as this editor last read or wrote it.
+    TFileStamp diskStamp() const { return m_diskStamp; }
+    void setDiskStamp(const TFileStamp &stamp) { m_diskStamp = stamp; }
+    // Whether another program changed the project file since.
+    bool changedOnDisk() const { return m_diskStamp.changedSince(m_path); }
+    // An empty showcase with a fresh history, never saved.
+    void clear();
 
     // The page being edited (shown on the canvas), by page number; -1 for none.
     qint32 currentPageIndex() const { return m_currentPage; }
@@ -100,6 +108,7 @@ private:
     TPageListModel *m_pages;
     QUndoStack *m_undoStack;
     QString m_path;
+    TFileStamp m_diskStamp;
     qint32 m_currentPage = -1;
     QList<int> m_selection;
 };

@@ -423,8 +423,14 @@ void TCanvasController::ievPreviewSelectObject()
     m_followingDocument = true;
     m_document->setSelection(positionsOf(selection));
     m_followingDocument = false;
-    if (!selection.isEmpty())
+    if (!selection.isEmpty()) {
         emit itemShown(selectedPageItem(selection.first()));
+    } else {
+        // Nothing selected: no item's numbers stay behind.
+        for (QLineEdit *edit : {pnlPosition->edtLeft(), pnlPosition->edtTop(), pnlPosition->edtWidth(),
+                                pnlPosition->edtHeight()})
+            edit->clear();
+    }
     emit stateChanged();
 }
 

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,6 +44,14 @@ int runEditor(int &argc, char **argv)
             mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
         mainWindow.showMaximized();
         hooks.mainWindowCreated(&mainWindow);
+        // Once the window is up: what an editor that did not close left, then the project
+        // the desktop asked to open ("quillmere PROJECT.xml").
+        const QString project = QApplication::arguments().value(1);
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, project] {
+            mainWindow.offerRecovery();
+            if (!project.isEmpty())
+                mainWindow.openProject(QFileInfo(project).absoluteFilePath());
+        });
         status = QApplication::exec();
     }
 

@@ -12,6 +12,7 @@
 #include "document/page_list_model.h"
 #include "edit/showcase_document.h"
 #include "action_button.h"
+#include "autosave.h"
 #include "background_panel.h"
 #include "canvas_controller.h"
 #include "device_commands.h"
@@ -26,6 +27,7 @@
 #include "preview_command.h"
 #include "property_controller.h"
 #include "property_panel.h"
+#include "recent_projects.h"
 #include "render/thumbnail_cache.h"
 #include "resolution_panel.h"
 #include "tools/find_jre.h"
@@ -64,6 +66,7 @@ TfrmMain::TfrmMain(TUser *user, QWidget *parent) : QMainWindow(parent), m_user(u
     setProperty("languageUnit", QStringLiteral("uMain"));
     m_document = new TShowcaseDocument(user, this);
     m_thumbnails = new TThumbnailCache(m_document->pages(), user, this);
+    m_autosave = new TAutosave(m_document, userDataFolder() + QStringLiteral("Recovery/"), this);
 
     createActions();
     createRegions();
@@ -118,6 +121,8 @@ void TfrmMain::createActions()
                    QKeySequence(Qt::CTRL | Qt::Key_O), &TfrmMain::actOpenExecute);
     actSave = make("actSave", QStringLiteral("Save"), QStringLiteral("Save to project file"),
                    QKeySequence(Qt::CTRL | Qt::Key_S), &TfrmMain::actSaveExecute);
+    actSaveAs = make("actSaveAs", QStringLiteral("Save as..."), QStringLiteral("Save to another project file"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TfrmMain::actSaveAsExecute);
     actAddEmptyPage = make("actAddEmptyPage", QStringLiteral("Add empty page"), QStringLiteral("New empty page"),
                            QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmMain::actAddEmptyPageExecute);
     actDeletePage = make("actDeletePage", QStringLiteral("Delete page"), QStringLiteral("Delete selected page"), {},
@@ -251,6 +256,9 @@ void TfrmMain::createRegions()
 void TfrmMain::connectDocument()
 {
     TShowcaseDocument *document = m_document;
+    connect(m_autosave, &TAutosave::failed, this, [this](const QString &reason) {
+        statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: %1").arg(reason));
+    });
     connect(document, &TShowcaseDocument::modifiedChanged, actSave, &QAction::setEnabled);
     connect(document, &TShowcaseDocument::currentPageChanged, this, &TfrmMain::currentPageChanged);
     connect(document, &TShowcaseDocument::pagesChanged, this, &TfrmMain::pagesChanged);
@@ -282,7 +290,12 @@ void TfrmMain::createMenus()
     miFile->addAction(actSetAsHomePage);
     miFile->addSeparator();
     miFile->addAction(actOpen);
+    QMenu *miRecent = miFile->addMenu(QStringLiteral("Recent files"));
+    miRecent->setObjectName(QStringLiteral("miRecent"));
+    m_recent = new TRecentProjects(m_user, miRecent, this);
+    connect(m_recent, &TRecentProjects::openRequested, this, &TfrmMain::openProject);
     miFile->addAction(actSave);
+    miFile->addAction(actSaveAs);
     miFile->addSeparator();
     miFile->addAction(actConfig);
     miFile->addSeparator();
@@ -476,22 +489,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (isModified()) {
-        const auto answer = showMessageBox(this, QMessageBox::Question,
-                                           formatMessage(74, {showcaseNameForQuestion()}),
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Yes) {
-            // A save that did not happen (a cancelled file dialog, a write error) keeps the
-            // window open, so the changes are not lost.
-            actSaveExecute();
-            if (isModified()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != QMessageBox::No) {
-            event->ignore();
-            return;
-        }
+    // A save that did not happen (a cancelled file dialog, a write error) keeps the window
+    // open, so the changes are not lost.
+    if (!maySetShowcaseAside(formatMessage(74, {showcaseNameForQuestion()}))) {
+        event->ignore();
+        return;
     }
     try {
         m_user->SaveConfigs();

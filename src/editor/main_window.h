@@ -9,6 +9,7 @@ class QAction;
 class QMenu;
 class QSplitter;
 class QUndoStack;
+class TAutosave;
 class TBackgroundPanel;
 class TCanvasController;
 class TDeviceCommands;
@@ -23,6 +24,7 @@ class TPageSettingsBar;
 class TPositionBar;
 class TPropertyController;
 class TPropertyPanel;
+class TRecentProjects;
 class TResolutionPanel;
 class TShowcaseDocument;
 class TThumbnailCache;
@@ -54,6 +56,8 @@ public:
     TCanvasController *canvasController() const { return m_canvas; }
     TPropertyController *properties() const { return m_properties; }
     TDeviceCommands *deviceCommands() const { return m_devices; }
+    TAutosave *autosave() const { return m_autosave; }
+    TRecentProjects *recentProjects() const { return m_recent; }
     QWidget *previewWindow() const { return m_preview; }
     TPageCanvas *canvas() const { return ievPreview; }
     TPropertyPanel *propertyPanel() const { return pnlEdit; }
@@ -79,14 +83,19 @@ public:
     // wherever a load fails.
     void showLoadFailure(const QString &path, const QString &reason);
     bool saveAsDialog();
+    // Writes a copy of the showcase; the open showcase keeps its file and state.
     bool saveProjectTo(const QString &path);
+    // Opens a project as Open does after its file dialog (the save question first).
+    void openProject(const QString &path);
+    // Offers the recovery copies that editors which did not close left behind.
+    void offerRecovery();
 
     // Fills the size fields from the settings when the window is first shown.
     void showResolution();
     // Reads the size fields into the settings as one undo step.
     void applyResolution();
 
-    QAction *actNew, *actOpen, *actSave, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
+    QAction *actNew, *actOpen, *actSave, *actSaveAs, *actAddEmptyPage, *actDeletePage, *actClearPages, *actSetAsHomePage,
         *actAddLinkedPage, *actDeleteItem, *actConfig, *actBuild, *actBuildToApk, *actSetAndroidSdk,
         *actManageSDK, *actManageAVD, *actHelp, *actContact, *actAbout, *actExit;
     // Plays the showcase on this computer.
@@ -107,6 +116,11 @@ private:
     void placeInstallPanel();
     // The file name of the project, or "New showcase" for one never saved.
     QString showcaseNameForQuestion() const;
+    // With unsaved changes, asks the question (Yes saves, No discards, Cancel stops);
+    // false when the command must stop.
+    bool maySetShowcaseAside(const QString &question);
+    // Save to that file: the document's file from now on, and a recent project.
+    bool saveShowcase(const QString &path);
     void startShowcaseSettings();
 
     // The document's announcements (main_window_pages.cpp)
@@ -121,6 +135,7 @@ private:
     void actNewExecute();
     void actOpenExecute();
     void actSaveExecute();
+    void actSaveAsExecute();
     void actAddEmptyPageExecute();
     void actDeletePageExecute();
     void actClearPagesExecute();
@@ -162,6 +177,8 @@ private:
     TThumbnailCache *m_thumbnails;
     TCanvasController *m_canvas = nullptr;
     TPropertyController *m_properties = nullptr;
+    TAutosave *m_autosave = nullptr;
+    TRecentProjects *m_recent = nullptr;
     int FoldSelectImage = -1;
     // Whether the layout picker re-lays the selected page (true) or adds a page (false).
     bool fChangeLayout = false;

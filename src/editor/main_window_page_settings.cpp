@@ -13,6 +13,7 @@
 #include "document/page_list_model.h"
 #include "page_list_panel.h"
 #include "page_settings_bar.h"
+#include "publish/showcase_check.h"
 #include "resolution_panel.h"
 
 #include <QLineEdit>
@@ -24,14 +25,13 @@ namespace {
 
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
-// Larger pages could not be drawn (every thumbnail is composed at full page size).
-constexpr int kLargestSide = 10000;
 
 int sizeFromText(const QString &text, int fallback)
 {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    return ok && value >= 1 && value <= kLargestSide ? value : fallback;
+    // The same limit as the showcase check's: a size typed here always builds.
+    return ok && value >= 1 && value <= kMaxPageSide ? value : fallback;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The showcase-wide commands of the main window: new, open, save, save as, the demo.
+// The showcase-wide commands of the main window: new, open, save, save as, recent files, the
+// demo, and the recovery of a showcase an editor left unsaved.
 #include "main_window.h"
 
 #include "app/app_utils.h"
@@ -11,7 +12,9 @@
 #include "document/project_file.h"
 #include "document/page_list_model.h"
 #include "edit/showcase_document.h"
+#include "autosave.h"
 #include "page_list_panel.h"
+#include "recent_projects.h"
 #include "page_settings_bar.h"
 
 #include <QUndoStack>
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -38,19 +42,53 @@ bool samePath(const QString &a, const QString &b)
 
 } // namespace
 
+bool TfrmMain::maySetShowcaseAside(const QString &question)
+{
+    if (!isModified())
+        return true;
+    const auto answer = showMessageBox(this, QMessageBox::Question, question,
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        // Going on over changes whose save did not happen would lose them.
+        actSaveExecute();
+        return !isModified();
+    }
+    if (answer != QMessageBox::No)
+        return false;
+    m_autosave->discard();
+    return true;
+}
+
 void TfrmMain::actNewExecute()
 {
+    hidePopupPanels();
+    if (!maySetShowcaseAside(QStringLiteral("The showcase \"%1\" has unsaved changes.\n\nDo you want to save them "
+                                            "before starting a new showcase?")
+                                 .arg(showcaseNameForQuestion())))
+        return;
     const QString name = InputString(message(128), QString(), stString, false, this);
     if (name.isEmpty())
         return;
-    // A new showcase starts a new history; unsaved changes stay offered for saving.
-    const bool modified = isModified();
-    actClearPagesExecute();
-    m_document->undoStack()->clear();
-    setModified(modified);
+    bool cleared = m_document->pages()->count() == 0;
+    if (!cleared)
+        cleared = showMessageBox(this, QMessageBox::Question, message(99), QMessageBox::Yes | QMessageBox::No)
+                  == QMessageBox::Yes;
+    if (cleared) {
+        m_document->clear();
+    } else {
+        // The pages kept start the new showcase with a new history; the flag stays as the
+        // question left it.
+        const bool modified = isModified();
+        m_document->undoStack()->clear();
+        m_document->setPath(QString());
+        m_document->setDiskStamp({});
+        setModified(modified);
+    }
     m_user->SetApplicationName(name);
     startShowcaseSettings();
-    m_document->setPath(QString());
+    // What the package carries of the previous project goes with it.
+    m_user->SetapplicationIcon(QString());
+    m_user->SetbackgroundMusic(QString());
     setWindowTitle(formatMessage(113, {name}));
     updateUIState();
 }
@@ -58,19 +96,8 @@ void TfrmMain::actNewExecute()
 void TfrmMain::actOpenExecute()
 {
     hidePopupPanels();
-    if (isModified()) {
-        const auto answer = showMessageBox(this, QMessageBox::Question,
-                                           formatMessage(72, {showcaseNameForQuestion()}),
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Yes) {
-            // Opening over changes whose save did not happen would lose them.
-            actSaveExecute();
-            if (isModified())
-                return;
-        } else if (answer != QMessageBox::No) {
-            return;
-        }
-    }
+    if (!maySetShowcaseAside(formatMessage(72, {showcaseNameForQuestion()})))
+        return;
     TFileDialogRequest request;
     request.kind = TFileDialogRequest::OpenFile;
     request.filter = qtFileFilter(kProjectFilter);
@@ -81,6 +108,15 @@ void TfrmMain::actOpenExecute()
         m_user->SetloadProjectFile(chosen.first());
         loadProjectIntoWindow(chosen.first());
     }
+    updateUIState();
+}
+
+void TfrmMain::openProject(const QString &path)
+{
+    hidePopupPanels();
+    if (!maySetShowcaseAside(formatMessage(72, {showcaseNameForQuestion()})))
+        return;
+    loadProjectIntoWindow(path);
     updateUIState();
 }
 
@@ -101,6 +137,8 @@ bool TfrmMain::loadProjectIntoWindow(const QString &path)
         showLoadFailure(path, reason);
         return false;
     }
+    if (!samePath(path, demoProjectFile()))
+        m_recent->add(path);
     setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));
     return true;
 }
@@ -114,13 +152,32 @@ void TfrmMain::actSaveExecute()
 {
     hidePopupPanels();
     const QString path = m_document->path();
-    bool saved;
-    if (!path.isEmpty() && !samePath(path, demoProjectFile()))
-        saved = saveProjectTo(path);
-    else
-        saved = saveAsDialog();
-    if (saved)
-        setModified(false);
+    if (path.isEmpty() || samePath(path, demoProjectFile())) {
+        saveAsDialog();
+        return;
+    }
+    if (m_document->changedOnDisk()) {
+        QMap<QMessageBox::StandardButton, QString> captions;
+        captions.insert(QMessageBox::Yes, QStringLiteral("Overwrite"));
+        captions.insert(QMessageBox::Save, QStringLiteral("Save as..."));
+        const auto answer = showMessageBox(
+            this, QMessageBox::Warning,
+            QStringLiteral("The project file %1 was changed by another program since you opened or saved it.\n\n"
+                           "Overwrite it with your showcase, save your showcase under another name, or cancel?")
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Yes | QMessageBox::Save | QMessageBox::Cancel, captions);
+        if (answer == QMessageBox::Save)
+            saveAsDialog();
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    saveShowcase(path);
+}
+
+void TfrmMain::actSaveAsExecute()
+{
+    hidePopupPanels();
+    saveAsDialog();
 }
 
 bool TfrmMain::saveAsDialog()
@@ -148,9 +205,17 @@ bool TfrmMain::saveAsDialog()
                           QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes)
         return false;
-    if (!saveProjectTo(path))
+    return saveShowcase(path);
+}
+
+bool TfrmMain::saveShowcase(const QString &path)
+{
+    QString reason;
+    if (!m_document->save(path, &reason)) {
+        showError(this, formatMessage(103, {reason}));
         return false;
-    m_document->setPath(path);
+    }
+    m_recent->add(path);
     return true;
 }
 
@@ -161,4 +226,43 @@ bool TfrmMain::saveProjectTo(const QString &path)
         return true;
     showError(this, formatMessage(103, {reason}));
     return false;
+}
+
+void TfrmMain::offerRecovery()
+{
+    for (const TRecoveryCopy &copy : m_autosave->store().orphans()) {
+        const QString name = copy.name.isEmpty() ? QFileInfo(copy.originalPath).fileName() : copy.name;
+        QMap<QMessageBox::StandardButton, QString> captions;
+        captions.insert(QMessageBox::Yes, QStringLiteral("Recover"));
+        captions.insert(QMessageBox::Discard, QStringLiteral("Discard"));
+        captions.insert(QMessageBox::Cancel, QStringLiteral("Later"));
+        const auto answer = showMessageBox(
+            this, QMessageBox::Question,
+            QStringLiteral("Recover the unsaved changes of %1 from %2?")
+                .arg(name, QLocale().toString(copy.savedAt.toLocalTime(), QLocale::ShortFormat)),
+            QMessageBox::Yes | QMessageBox::Discard | QMessageBox::Cancel, captions);
+        if (answer == QMessageBox::Discard) {
+            TRecoveryStore::discard(copy);
+            continue;
+        }
+        if (answer != QMessageBox::Yes)
+            continue;
+        if (!maySetShowcaseAside(formatMessage(72, {showcaseNameForQuestion()})))
+            return;
+        QString reason;
+        if (!m_document->load(copy.projectFile, &reason)) {
+            showLoadFailure(copy.projectFile, reason);
+            continue;
+        }
+        // The showcase goes back where it belongs, unsaved, judged against its file as the
+        // lost editor last saw it.
+        m_document->setPath(copy.originalPath);
+        m_document->setDiskStamp(copy.originalStamp);
+        setModified(true);
+        TRecoveryStore::discard(copy);
+        m_autosave->writeNow();
+        setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));
+        updateUIState();
+        return;
+    }
 }

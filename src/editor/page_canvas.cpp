@@ -99,6 +99,10 @@ int TPageCanvas::addObject(const TObjectLook &look, const TObjectGeometry &geome
 
 void TPageCanvas::removeObject(int handle)
 {
+    const bool wasSelected = m_selection.contains(handle);
+    // Its frame and grips are painted over while the object can still be measured.
+    if (wasSelected)
+        updateSelectionArea();
     TCanvasObject *object = m_objects.take(handle);
     if (!object)
         return;
@@ -106,9 +110,6 @@ void TPageCanvas::removeObject(int handle)
         m_drag = NoDrag;
         m_dragStart.clear();
     }
-    const bool wasSelected = m_selection.contains(handle);
-    if (wasSelected)
-        updateSelectionArea();
     m_stack.removeOne(object);
     m_scene->removeItem(object);
     delete object;
@@ -544,10 +545,47 @@ void TPageCanvas::mouseDoubleClickEvent(QMouseEvent *event)
         mousePressEvent(event);
         return;
     }
-    // The second press of a double click: handled as a press, then reported.
+    // The second press of a double click: handled as a press, then reported. What it
+    // answers (a picker) may take the release, so the gesture ends here.
     mousePressEvent(event);
-    if (const int hit = objectAt(pagePoint(event->position().toPoint())))
+    if (const int hit = objectAt(pagePoint(event->position().toPoint()))) {
+        endGesture();
         emit objectDoubleClicked(hit);
+    }
+}
+
+void TPageCanvas::endGesture()
+{
+    if (m_drag == NoDrag)
+        return;
+    if (m_drag == Creating) {
+        cancelCreating();
+        return;
+    }
+    if (m_drag == Banding && m_band)
+        m_band->hide();
+    m_drag = NoDrag;
+    m_dragStart.clear();
+    m_dragHandle = 0;
+    m_dragGrip = -1;
+}
+
+bool TPageCanvas::eventFilter(QObject *watched, QEvent *event)
+{
+    // A modal dialog over the window takes the mouse: a gesture under way ends as if released.
+    if (event->type() == QEvent::WindowBlocked && watched == window() && m_drag != NoDrag) {
+        const bool wasSelecting = m_mode == SelectMode && m_drag != Creating;
+        endGesture();
+        if (wasSelecting)
+            emit mouseReleased(Qt::LeftButton, Qt::NoModifier);
+    }
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void TPageCanvas::showEvent(QShowEvent *event)
+{
+    window()->installEventFilter(this);
+    QGraphicsView::showEvent(event);
 }
 
 void TPageCanvas::keyPressEvent(QKeyEvent *event)

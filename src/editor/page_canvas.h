@@ -55,6 +55,10 @@ public:
     void setNextObjectDefaults(const TObjectLook &look) { m_defaults = look; }
     const TObjectLook &nextObjectDefaults() const { return m_defaults; }
 
+    // Ends a gesture under way (a drag, a rubber band; a new object is cancelled) without a
+    // release, as before a dialog opens.
+    void endGesture();
+
     double zoom() const { return m_zoom; }
     // Percent; values of 0 or less are ignored.
     void setZoom(double percent);
@@ -90,6 +94,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum Drag { NoDrag, Moving, Resizing, Creating, Banding };

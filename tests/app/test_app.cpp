@@ -326,7 +326,7 @@ void TestApp::userRoundTripAndPassword()
         QCOMPARE(p.read(&loaded), p.read(&user));
         ++compared;
     }
-    QCOMPARE(compared, 33);
+    QCOMPARE(compared, 34);
 }
 
 void TestApp::userCorruptFile()
