@@ -259,6 +259,8 @@ void TfrmMain::offerRecovery()
         m_document->setPath(copy.originalPath);
         m_document->setDiskStamp(copy.originalStamp);
         setModified(true);
+        if (!copy.originalPath.isEmpty())
+            m_recent->add(copy.originalPath);
         TRecoveryStore::discard(copy);
         m_autosave->writeNow();
         setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));
