@@ -179,3 +179,9 @@ QString defaultPackageName()
     const auto ticks = qint32(quint32(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000));
     return numberToLetters(dayNumber) + numberToLetters(milliseconds) + numberToLetters(ticks);
 }
+
+QString pictureCacheFolder()
+{
+    return includeTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        + QStringLiteral("quillmere/pictures/");
+}

@@ -38,6 +38,8 @@ QString applicationsFolder();
 
 // Temporary folder
 QString buildTempFolder();
+// Pictures scaled for packages, kept by content between builds.
+QString pictureCacheFolder();
 
 QString includeTrailingSeparator(const QString &path);
 QString excludeTrailingSeparator(const QString &path);

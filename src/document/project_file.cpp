@@ -6,8 +6,10 @@
 #include "app/user_config.h"
 #include "app/xml_helper.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -535,15 +537,30 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
 
 } // namespace
 
-QString relocateOneStep(const QString &path, const QString &projectFolder)
+QString resolveStoredPath(const QString &path, const QString &projectFolder)
 {
+    if (path.isEmpty())
+        return path;
+    // Windows paths are absolute too: "C:\..." or "\\server\...".
+    static const QRegularExpression windowsAbsolute(QStringLiteral("^([A-Za-z]:[\\\\/]|[\\\\/]{2})"));
+    if (QDir::isAbsolutePath(path) || windowsAbsolute.match(path).hasMatch())
+        return path;
+    QString relative = path;
+    relative.replace(u'\\', u'/');
+    return QDir::cleanPath(QDir(projectFolder).absoluteFilePath(relative));
+}
+
+QString relocateOneStep(const QString &stored, const QString &projectFolder)
+{
+    const QString path = resolveStoredPath(stored, projectFolder);
     if (path.isEmpty() || isFile(path))
         return path;
     return projectFolder + storedFileName(path);
 }
 
-QString relocateTwoSteps(const QString &path, const QString &projectFolder)
+QString relocateTwoSteps(const QString &stored, const QString &projectFolder)
 {
+    const QString path = resolveStoredPath(stored, projectFolder);
     if (path.isEmpty() || isFile(path))
         return path;
     const QString inFolder = projectFolder + storedFileName(path);

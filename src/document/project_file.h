@@ -25,6 +25,10 @@ using TPageLoaded = std::function<void(TImageInfo &page)>;
 bool loadProject(const QString &path, TPageList &pages, TUser &user, QString *reason = nullptr,
                  const TPageLoaded &pageLoaded = {});
 
+// A stored path as this machine reads it: a relative one (also with "\\") against the project's
+// folder, never the current folder; absolute ones (Windows ones too) as they are.
+QString resolveStoredPath(const QString &path, const QString &projectFolder);
+
 // Relocation of a stored path p that names no file: project folder + its file name
 // (one step), then project folder + its parent folder's name + file name (two steps).
 // Stored paths may come from Windows: both "\" and "/" separate.

@@ -3,11 +3,12 @@
 #include "app/user_config.h"
 #include "document/item_info.h"
 #include "document/item_info_list.h"
+#include "publish/picture_pack.h"
 #include "publish/publish_info.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -39,7 +40,8 @@ QString partProblem(const QString &part, const QString &what)
     return {};
 }
 
-// Audio the player can play, recognised by its first bytes.
+} // namespace
+
 bool isPlayableAudio(const QString &path)
 {
     QFile file(path);
@@ -55,11 +57,24 @@ bool isPlayableAudio(const QString &path)
     return head.size() >= 8 && head.mid(4, 4) == "ftyp"; // M4A
 }
 
-bool isPicture(const QString &path)
+namespace {
+
+// The picture files an item names besides the page's background.
+QStringList itemPictures(const TItemInfo *item)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() && reader.size().isValid();
+    if (const auto *image = itemCast<TImageItemInfo>(item))
+        return {image->image()};
+    if (const auto *list = itemCast<TImageListItemInfo>(item)) {
+        QStringList files = {list->background()};
+        for (int j = 0; j < list->listImageCount(); ++j)
+            files.append(list->listImage(j));
+        return files;
+    }
+    if (const auto *button = itemCast<TButtonItemInfo>(item))
+        return {button->defaultImage(), button->clickedImage()};
+    if (const auto *toolbar = itemCast<TToolbarItemInfo>(item))
+        return {toolbar->backgroundImage()};
+    return {};
 }
 
 // Where an item's link leads, when it names a page.
@@ -126,20 +141,39 @@ bool hasBlockingProblem(const QList<TShowcaseProblem> &problems)
     return std::any_of(problems.begin(), problems.end(), [](const TShowcaseProblem &p) { return p.blocking; });
 }
 
+QString androidPackageProblem(const QString &package)
+{
+    const QStringList parts = package.split(u'.');
+    if (parts.size() < 2)
+        return QStringLiteral("The package name %1 needs at least two parts with a dot between them.").arg(package);
+    for (const QString &part : parts) {
+        const QString problem = partProblem(part, QStringLiteral("The package name %1:").arg(package));
+        if (!problem.isEmpty())
+            return problem + u'.';
+    }
+    return {};
+}
+
 QList<TShowcaseProblem> checkPackageIdentity(const TPublishInfo &info)
 {
     QList<TShowcaseProblem> problems;
-    auto add = [&](const QString &text) {
+    auto add = [&](const QString &text, bool blocking = true) {
         TShowcaseProblem problem;
+        problem.blocking = blocking;
         problem.text = text;
         problems.append(problem);
     };
-    // The prefix is used with its blanks removed, as the build does.
-    for (const QString &problem : {packagePrefixProblem(QString(info.packagePrefix()).remove(u' ')),
-                                   packageNameProblem(info.packageName())}) {
-        if (!problem.isEmpty())
-            add(problem);
-    }
+    // Android's rules stop a build; the form the wizard asks for (three parts, no digits) is
+    // only advice here, so a project that built before still builds.
+    const QString nameProblem = packageNameProblem(info.packageName());
+    if (!nameProblem.isEmpty())
+        add(nameProblem);
+    const QString androidProblem = nameProblem.isEmpty() ? androidPackageProblem(info.fullPackageName()) : QString();
+    if (!androidProblem.isEmpty())
+        add(androidProblem);
+    const QString prefixAdvice = packagePrefixProblem(info.packagePrefix().trimmed());
+    if (nameProblem.isEmpty() && androidProblem.isEmpty() && !prefixAdvice.isEmpty())
+        add(prefixAdvice + QStringLiteral(" The app is built as %1.").arg(info.fullPackageName()), false);
     if (info.versionCode() < 1 || info.versionCode() > kMaxVersionCode)
         add(QStringLiteral("The version code %1 must be a whole number from 1 to %2.")
                 .arg(info.versionCode()).arg(kMaxVersionCode));
@@ -172,10 +206,47 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
         add(true, QStringLiteral("The page size %1 x %2 cannot be shown on a phone: choose a size from 1 to %3 "
                                  "pixels each way, such as 1280 x 720.").arg(width).arg(height).arg(kMaxPageSide));
 
+    // What each picture field names must be a whole picture; a missing one is left out.
+    QHash<QString, QString> verdicts;
+    auto pictureProblem = [&verdicts](const QString &file) {
+        const auto known = verdicts.constFind(file);
+        if (known != verdicts.constEnd())
+            return *known;
+        const TPictureProbe probe = probePicture(file);
+        QString problem = probe.problem;
+        if (probe.picture && !pictureDecodes(file))
+            problem = QStringLiteral("cannot be decoded: its data is broken");
+        verdicts.insert(file, problem);
+        return problem;
+    };
+    auto checkPicture = [&](const QString &file, QSize shown, int page, int item) {
+        if (file.isEmpty())
+            return;
+        if (!QFileInfo(file).isFile()) {
+            add(false, QStringLiteral("The picture %1 is not found, so it is left out.").arg(file), page, item);
+            return;
+        }
+        const QString problem = pictureProblem(file);
+        if (!problem.isEmpty()) {
+            add(true, QStringLiteral("The file %1 %2: choose a PNG, JPEG, GIF or BMP picture.").arg(file, problem),
+                page, item);
+            return;
+        }
+        const QSize size = probePicture(file).size;
+        const QSize packed = TPicturePacker::packedSize(size, shown);
+        if (packed != size)
+            add(false, QStringLiteral("The picture %1 (%2 x %3) is larger than the phone shows it, so it is packed at "
+                                      "%4 x %5.").arg(file).arg(size.width()).arg(size.height())
+                                      .arg(packed.width()).arg(packed.height()), page, item);
+    };
+
     const QString icon = user.applicationIcon();
-    if (!icon.isEmpty() && !isPicture(icon))
-        add(true, QStringLiteral("The application icon %1 is not a picture: choose a PNG, JPEG, GIF or BMP file, "
-                                 "or the default icon.").arg(icon));
+    if (!icon.isEmpty()) {
+        const QString problem = QFileInfo(icon).isFile() ? pictureProblem(icon) : QStringLiteral("is not found");
+        if (!problem.isEmpty())
+            add(true, QStringLiteral("The application icon %1 %2: choose a PNG, JPEG, GIF or BMP file, or the default "
+                                     "icon.").arg(icon, problem));
+    }
     const QString music = user.backgroundMusic();
     if (!music.isEmpty()) {
         if (!QFileInfo::exists(music))
@@ -192,10 +263,11 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
     for (size_t p = 0; p < pages.size(); ++p) {
         const int P = int(p) + 1;
         const TImageInfo &page = *pages[p];
-        if (page.backgroundType() == bt_Image
-            && (page.backgroundFile().isEmpty() || !QFileInfo(page.backgroundFile()).isFile())) {
-            add(true, QStringLiteral("The background picture %1 is missing: choose it again in the page settings, "
-                                     "or use a colour.").arg(page.backgroundFile()), P);
+        if (page.backgroundType() == bt_Image) {
+            if (page.backgroundFile().isEmpty())
+                add(false, QStringLiteral("The page has no background picture chosen, so the phone shows its colour."), P);
+            else
+                checkPicture(page.backgroundFile(), QSize(width, height), P, 0);
         }
         const TItemInfoList &items = page.itemInfoList();
         for (int i = 0; i < items.Count(); ++i) {
@@ -221,13 +293,14 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
             const qint32 target = linkedPageOf(item);
             if (target >= 0 && !pageIndexes.contains(target))
                 add(false, QStringLiteral("The item links to a page that no longer exists: choose another page."), P, I);
-        }
-        // Pictures of items that are missing are left out of the package.
-        for (const QString &file : pageFiles(page)) {
-            if (page.backgroundType() == bt_Image && file == page.backgroundFile())
-                continue;
-            if (!QFileInfo(file).isFile())
-                add(false, QStringLiteral("The picture %1 is not found and is left out.").arg(file), P);
+            QSize shown(int(std::lround(std::abs(item->width()))), int(std::lround(std::abs(item->height()))));
+            if (shown.isEmpty())
+                shown = QSize();
+            if (const auto *image = itemCast<TImageItemInfo>(item); image && image->image().isEmpty())
+                add(false, QStringLiteral("The image has no picture chosen: the editor shows a sample, the phone "
+                                          "shows nothing here."), P, I);
+            for (const QString &file : itemPictures(item))
+                checkPicture(file, shown, P, I);
         }
     }
     return problems;

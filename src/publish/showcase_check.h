@@ -38,6 +38,13 @@ QString packageNameProblem(const QString &name);
 
 bool hasBlockingProblem(const QList<TShowcaseProblem> &problems);
 
+// Android's rules for a whole package name (at least two parts; each a letter, then letters,
+// digits or "_"); empty when acceptable.
+QString androidPackageProblem(const QString &package);
+
+// Audio the player can play, recognised by its first bytes (never by its name).
+bool isPlayableAudio(const QString &path);
+
 // Limits of what a package can carry.
 constexpr int kMaxPageSide = 8192;
 constexpr double kMaxCoordinate = 1000000;

@@ -6,11 +6,13 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "app/xml_helper.h"
+#include "publish/picture_pack.h"
 #include "publish/player_fonts.h"
 #include "publish/showcase_check.h"
-#include "publish/string_map.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 
 namespace {
@@ -86,78 +88,123 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
     const QString assets = work + QStringLiteral("assets/");
     QDir().mkpath(assets);
 
+    // Only what a field is for goes in: the icon and the pictures must be pictures, the music
+    // audio; nothing else of the user's files, and no local path, reaches the package.
     const QString icon = fUser->applicationIcon();
     if (!icon.isEmpty()) {
+        const TPictureProbe probe = probePicture(icon);
+        if (!probe.picture)
+            throw TError(QStringLiteral("The application icon %1 %2.").arg(icon, probe.problem));
         reportMessage(formatMessage(127, {icon}));
         const QString target = work + QStringLiteral("res/drawable/icon.png");
-        if (!convertImage(icon, target))
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        const QSize side = probe.size.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio);
+        QByteArray format;
+        QByteArray bytes = TPicturePacker::encodeScaled(icon, side.width() < probe.size.width() ? side : probe.size,
+                                                        &format);
+        if (!bytes.isEmpty() && format != "png") {
+            // The launcher icon is always a PNG.
+            QImage image;
+            image.loadFromData(bytes);
+            bytes.clear();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        if (bytes.isEmpty())
+            throw TError(QStringLiteral("The application icon %1 could not be decoded: its data is broken.").arg(icon));
+        QFile::remove(target);
+        if (!saveFileContents(target, bytes))
             throw TError(formatMessage(95, {icon, target, errno}));
     }
 
     fBackgroundMusic.clear();
     const QString music = fUser->backgroundMusic();
-    if (!music.isEmpty() && QFileInfo::exists(music)) {
-        reportMessage(formatMessage(125, {music}));
-        const QString target = assets + QStringLiteral("background") + extensionOf(music);
-        if (const int code = copyFile(music, target))
-            throw TError(formatMessage(100, {music, target, code}));
-        fBackgroundMusic = QFileInfo(target).fileName();
+    if (!music.isEmpty() && QFileInfo(music).isFile()) {
+        if (isPlayableAudio(music)) {
+            reportMessage(formatMessage(125, {music}));
+            const QString target = assets + QStringLiteral("background") + extensionOf(music);
+            if (const int code = copyFile(music, target))
+                throw TError(formatMessage(100, {music, target, code}));
+            fBackgroundMusic = QFileInfo(target).fileName();
+        } else {
+            reportMessage(QStringLiteral("The background music %1 is not audio, so it is left out.").arg(music));
+        }
     }
 
-    TStringMap copied;
-    // Copies a source once under its asset name; returns the asset's file name.
-    auto exportFile = [&](const QString &source, const QString &assetBase, int progressMessage) {
-        QString target = copied.Get(source);
-        if (target.isEmpty()) {
-            reportMessage(formatMessage(progressMessage, {source}));
-            target = assets + assetBase + extensionOf(source);
-            if (const int code = copyFile(source, target))
-                throw TError(formatMessage(71, {source, target, code}));
-            copied.Put(source, target);
-        }
-        return QFileInfo(target).fileName();
+    // Every picture once, scaled to what the phone shows; the pages then name their assets.
+    const TPageList &pages = *FuserData;
+    const QSize pageSize(fUser->pageWidth(), fUser->pageHeight());
+    TPicturePacker packer(pictureCacheFolder());
+    // An item without a size shows its pictures as they are.
+    auto shownSize = [](const TItemInfo *item) {
+        const QSize size(int(std::lround(std::abs(item->width()))), int(std::lround(std::abs(item->height()))));
+        return size.isEmpty() ? QSize() : size;
     };
-    auto usable = [](const QString &path) { return !path.isEmpty() && QFileInfo::exists(path); };
+    auto said = [](int message, const QString &file) { return formatMessage(message, {file}); };
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const int P = int(p) + 1;
+        const TImageInfo &page = *pages[p];
+        if (page.backgroundType() == bt_Image)
+            packer.want(page.backgroundFile(), pageSize, QStringLiteral("image%1").arg(P), said(124, page.backgroundFile()));
+        const TItemInfoList &items = page.itemInfoList();
+        for (int i = 0; i < items.Count(); ++i) {
+            const TItemInfo *item = items.item(i);
+            const QString pi = QStringLiteral("%1_%2").arg(P).arg(i + 1);
+            const QSize shown = shownSize(item);
+            if (auto *image = itemCast<TImageItemInfo>(item)) {
+                packer.want(image->image(), shown, QStringLiteral("embedded_image") + pi, said(126, image->image()));
+            } else if (auto *list = itemCast<TImageListItemInfo>(item)) {
+                packer.want(list->background(), shown, QStringLiteral("embedded_image_bk") + pi, said(126, list->background()));
+                for (int j = 0; j < list->listImageCount(); ++j)
+                    packer.want(list->listImage(j), shown, QStringLiteral("embedded_image_file%1_%2").arg(pi).arg(j + 1),
+                                said(126, list->listImage(j)));
+            } else if (auto *button = itemCast<TButtonItemInfo>(item)) {
+                packer.want(button->defaultImage(), shown, QStringLiteral("default_image") + pi, said(126, button->defaultImage()));
+                if (!button->defaultImage().isEmpty())
+                    packer.want(button->clickedImage(), shown, QStringLiteral("clicked_image") + pi,
+                                said(126, button->clickedImage()));
+            } else if (auto *toolbar = itemCast<TToolbarItemInfo>(item)) {
+                packer.want(toolbar->backgroundImage(), shown, QStringLiteral("embedded_image_bk") + pi,
+                            said(126, toolbar->backgroundImage()));
+            }
+        }
+    }
+    const QHash<QString, QString> packed = packer.pack(assets, [this](const QString &text) { reportMessage(text); });
+    reportMessage(packer.summary());
 
     TPageList exported;
     QString lastAsset;
-    const TPageList &pages = *FuserData;
+    // A picture that was left out is named by no field: no local path reaches showcase.xml.
+    auto asset = [&](const QString &source) {
+        const QString name = packed.value(source);
+        if (!name.isEmpty())
+            lastAsset = name;
+        return name;
+    };
     for (size_t p = 0; p < pages.size(); ++p) {
-        const int P = int(p) + 1;
         std::unique_ptr<TImageInfo> page = copyPage(*pages[p]);
         page->SetpageIndex(pages[p]->pageIndex());
         if (page->backgroundType() == bt_Image)
-            lastAsset = exportFile(page->backgroundFile(), QStringLiteral("image%1").arg(P), 124);
+            asset(page->backgroundFile());
         // For a colour page this names the asset handled last; the player ignores it.
         page->SetbackgroundFile(lastAsset);
 
         TItemInfoList &items = page->itemInfoList();
         for (int i = 0; i < items.Count(); ++i) {
-            const int I = i + 1;
             TItemInfo *item = items.item(i);
-            const QString pi = QStringLiteral("%1_%2").arg(P).arg(I);
             if (auto *image = itemCast<TImageItemInfo>(item)) {
-                if (usable(image->image()))
-                    image->Setimage(lastAsset = exportFile(image->image(), QStringLiteral("embedded_image") + pi, 126));
+                image->Setimage(asset(image->image()));
             } else if (auto *list = itemCast<TImageListItemInfo>(item)) {
-                if (usable(list->background()))
-                    list->Setbackground(lastAsset = exportFile(list->background(), QStringLiteral("embedded_image_bk") + pi, 126));
-                for (int j = 0; j < list->listImageCount(); ++j) {
-                    if (usable(list->listImage(j))) {
-                        lastAsset = exportFile(list->listImage(j),
-                                               QStringLiteral("embedded_image_file%1_%2").arg(pi).arg(j + 1), 126);
-                        list->replace(j, lastAsset);
-                    }
-                }
+                list->Setbackground(asset(list->background()));
+                for (int j = 0; j < list->listImageCount(); ++j)
+                    list->replace(j, asset(list->listImage(j)));
             } else if (auto *button = itemCast<TButtonItemInfo>(item)) {
-                if (usable(button->defaultImage())) {
-                    button->SetdefaultImage(lastAsset = exportFile(button->defaultImage(), QStringLiteral("default_image") + pi, 126));
-                    if (usable(button->clickedImage()))
-                        button->SetclickedImage(lastAsset = exportFile(button->clickedImage(), QStringLiteral("clicked_image") + pi, 126));
-                }
+                const QString down = asset(button->defaultImage());
+                button->SetdefaultImage(down);
+                button->SetclickedImage(down.isEmpty() ? QString() : asset(button->clickedImage()));
             } else if (auto *toolbar = itemCast<TToolbarItemInfo>(item)) {
-                if (usable(toolbar->backgroundImage()))
-                    toolbar->SetbackgroundImage(lastAsset = exportFile(toolbar->backgroundImage(), QStringLiteral("embedded_image_bk") + pi, 126));
+                toolbar->SetbackgroundImage(asset(toolbar->backgroundImage()));
             }
         }
         exported.push_back(std::move(page));

@@ -335,7 +335,7 @@ void TestDeviceCommands::runLeavesBusyState()
     QAction *entry = editor.runInDeviceEntry(kPhone);
     QVERIFY(entry);
     if (buildFails)
-        editor.user.SetPackagePrefix("not a package");   // the build's check refuses it
+        editor.user.SetPackagePrefix("com.9lives");   // Android refuses a part that starts with a digit
     else
         QFile::remove(editor.tools.path() + "adb");     // the bridge program vanished after the listing
     entry->trigger();

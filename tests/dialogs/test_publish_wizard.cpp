@@ -696,8 +696,14 @@ void TestPublishWizard::showcaseCheckBlocks()
     QString reason;
     QVERIFY2(loadProject(demoProjectFile(), pages, user, &reason), qPrintable(reason));
     TPageList broken = copyPages(pages);
+    // A background that is no picture stops the build; a missing picture is only left out.
+    const QString notPicture = m_dir.filePath(QStringLiteral("notes-background.jpg"));
+    QFile notes(notPicture);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
     broken[1]->SetbackgroundType(bt_Image);
-    broken[1]->SetbackgroundFile(m_dir.filePath(QStringLiteral("gone-background.jpg")));
+    broken[1]->SetbackgroundFile(notPicture);
     for (int i = 0; i < broken[0]->itemInfoList().Count(); ++i) {
         if (auto *image = itemCast<TImageItemInfo>(broken[0]->itemInfoList().item(i))) {
             image->Setimage(m_dir.filePath(QStringLiteral("gone-picture.jpg")));

@@ -65,7 +65,7 @@ class TestPreviewExport : public QObject
 private slots:
     void initTestCase();
     void sameContentAsPackage();
-    void missingPictureFails();
+    void missingPictureLeftOut();
 };
 
 void TestPreviewExport::initTestCase()
@@ -108,17 +108,23 @@ void TestPreviewExport::sameContentAsPackage()
         QVERIFY2(exported.value(it.key()) == it.value(), qPrintable(it.key()));
 }
 
-void TestPreviewExport::missingPictureFails()
+void TestPreviewExport::missingPictureLeftOut()
 {
-    // A page background that is gone stops the export with the build's own message.
+    // A page background that is gone is left out, said so, and its path goes nowhere.
     QTemporaryDir home;
     TUser user(home.filePath("UserConfig"));
     TPageList pages;
     QVERIFY(loadProject(demoProjectFile(), pages, user));
     pages.front()->SetbackgroundType(bt_Image);
-    pages.front()->SetbackgroundFile(home.filePath("gone.png"));
+    const QString gone = home.filePath("gone.png");
+    pages.front()->SetbackgroundFile(gone);
     QTemporaryDir preview;
-    QVERIFY_THROWS_EXCEPTION(TError, exportPreview(pages, user, preview.path()));
+    QStringList messages;
+    exportPreview(pages, user, preview.path(), [&messages](const QString &text) { messages.append(text); });
+    QVERIFY(!messages.filter("gone.png").isEmpty());
+    QFile xml(preview.filePath("assets/showcase.xml"));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    QVERIFY(!xml.readAll().contains(home.path().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewExport)

@@ -311,8 +311,11 @@ void TestPublish::exportNamingAndSharing()
     files.sort();
     QCOMPARE(files, (QStringList{"embedded_image2_2.PNG", "embedded_image_file2_5_2.jpg",
                                  "embedded_image_file2_5_3.gif", "image1.png", "showcase.xml"}));
-    QCOMPARE(progress.size(), 4);
+    // A line for each picture packed, one for the picture left out, and the sizes.
+    QCOMPARE(progress.size(), 6);
     QCOMPARE(progress.first(), formatMessage(124, {m_dir.filePath(QStringLiteral("shared.png"))}));
+    QVERIFY(progress.at(4).contains(QStringLiteral("gone.png")) && progress.at(4).contains(QStringLiteral("left out")));
+    QVERIFY(progress.at(5).startsWith(QStringLiteral("Pictures: ")));
     // The document itself is unchanged.
     QCOMPARE(itemCast<TButtonItemInfo>(pages[1]->itemInfoList().item(3))->clickedImage(), buttonImageBefore);
     QCOMPARE(pages[0]->backgroundFile(), m_dir.filePath(QStringLiteral("shared.png")));
@@ -342,10 +345,12 @@ void TestPublish::exportNamingAndSharing()
     QCOMPARE(TXmlHelper::getValue(image), QStringLiteral("embedded_image2_2.PNG"));
     QVERIFY(!image.hasAttribute(QStringLiteral("imageName")));
     const QDomElement missing = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 2);
-    QCOMPARE(TXmlHelper::getValue(missing), m_dir.filePath(QStringLiteral("gone.png")));
+    // A picture left out leaves no local path behind.
+    QCOMPARE(TXmlHelper::getValue(missing), QString());
     const QDomElement button = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 3);
     QCOMPARE(button.attribute(QStringLiteral("defaultImage")), QString());
-    QCOMPARE(button.attribute(QStringLiteral("clickedImage")), m_dir.filePath(QStringLiteral("shared.png")));
+    // Without its default picture a button has no pressed picture either, and names no local file.
+    QCOMPARE(button.attribute(QStringLiteral("clickedImage")), QString());
     const QDomElement list = TXmlHelper::getChild(itemsNode, QStringLiteral("Item"), 4);
     const QDomElement images = TXmlHelper::getChild(list, QStringLiteral("Images"), 0);
     QCOMPARE(TXmlHelper::ChildCount(images, QStringLiteral("Image")), 3);
@@ -367,11 +372,12 @@ void TestPublish::exportFailures()
     pages[0]->SetbackgroundFile(missing);
     TShowcasePublish publisher(&pages, m_user.get(), {});
     QTemporaryDir work;
-    try {
-        publisher.copyResources(work.path(), QString());
-        QFAIL("a missing page background must stop the export");
-    } catch (const TError &error) {
-        QCOMPARE(error.text(), formatMessage(70, {missing}));
+    // A missing page background is left out; its path goes nowhere.
+    publisher.copyResources(work.path(), QString());
+    {
+        QFile xml(work.filePath(QStringLiteral("assets/showcase.xml")));
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        QVERIFY(!xml.readAll().contains("no-background"));
     }
 
     // Music and icon: music copied as "background" + extension, icon converted to PNG.
@@ -481,7 +487,12 @@ void TestPublish::failedBuildLeavesNothing()
     TPageList pages;
     pages.push_back(std::make_unique<TImageInfo>(0));
     pages[0]->SetbackgroundType(bt_Image);
-    pages[0]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
+    const QString notes = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile text(notes);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all");
+    text.close();
+    pages[0]->SetbackgroundFile(notes);
     const QStringList before = workFolders();
     {
         TShowcasePublish publisher(&pages, m_user.get(), {});
@@ -489,9 +500,9 @@ void TestPublish::failedBuildLeavesNothing()
         publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
         try {
             publisher.PublishApplication(0, QString());
-            QFAIL("a missing background was built");
+            QFAIL("a background that is no picture was built");
         } catch (const TError &error) {
-            QVERIFY2(error.text().contains(QStringLiteral("page 1")) && error.text().contains(QStringLiteral("missing.png")),
+            QVERIFY2(error.text().contains(QStringLiteral("page 1")) && error.text().contains(QStringLiteral("notes.png")),
                      qPrintable(error.text()));
         }
     }
@@ -739,11 +750,15 @@ void TestPublish::showcaseCheck_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("words");
-    QTest::newRow("prefix of two parts") << "prefix com.tavro" << true << 0 << 0 << "three parts";
-    QTest::newRow("prefix with a digit") << "prefix com.tavro2.x" << true << 0 << 0 << "digits";
+    // The wizard's form (three parts, no digits) is advice outside it; Android's rules stop a build.
+    QTest::newRow("prefix of two parts") << "prefix com.tavro" << false << 0 << 0 << "three parts";
+    QTest::newRow("prefix with a digit") << "prefix com.tavro2.x" << false << 0 << 0 << "digits";
+    QTest::newRow("prefix with blanks, as old projects have") << "prefix com. legacy " << false << 0 << 0
+                                                                << "built as com.legacy.shop";
+    QTest::newRow("prefix part starting with a digit") << "prefix com.2x.app" << true << 0 << 0 << "start with a letter";
     QTest::newRow("prefix part not a letter first") << "prefix com._x.app" << true << 0 << 0 << "start with a letter";
     QTest::newRow("prefix with a dash") << "prefix com.ta-vro.app" << true << 0 << 0 << "only letters";
-    QTest::newRow("empty prefix") << "prefix " << true << 0 << 0 << "prefix is empty";
+    QTest::newRow("empty prefix") << "prefix " << true << 0 << 0 << "empty part";
     QTest::newRow("name starting with a digit") << "name 1shop" << true << 0 << 0 << "start with a letter";
     QTest::newRow("name with a dot") << "name my.shop" << true << 0 << 0 << "only letters";
     QTest::newRow("empty name") << "name " << true << 0 << 0 << "name is empty";
@@ -753,13 +768,16 @@ void TestPublish::showcaseCheck_data()
     QTest::newRow("page width beyond a phone") << "width 20000" << true << 0 << 0 << "page size 20000 x 720";
     QTest::newRow("item far away") << "left 2000000" << true << 2 << 1 << "beyond 1000000 pixels";
     QTest::newRow("item size not a number") << "width-nan" << true << 2 << 1 << "beyond 1000000 pixels";
-    QTest::newRow("missing background") << "background" << true << 3 << 0 << "missing.png is missing";
+    QTest::newRow("missing background") << "background" << false << 3 << 0 << "missing.png is not found";
+    QTest::newRow("background not a picture") << "background-key" << true << 3 << 0 << "is not a picture";
+    QTest::newRow("image without a picture") << "no-picture" << false << 1 << 1 << "shows nothing here";
     QTest::newRow("icon not a picture") << "icon" << true << 0 << 0 << "is not a picture";
     QTest::newRow("music not audio") << "music" << true << 0 << 0 << "is not MP3, WAV, OGG or M4A";
     QTest::newRow("missing music") << "music-missing" << false << 0 << 0 << "plays none";
     QTest::newRow("link to a deleted page") << "link" << false << 2 << 2 << "no longer exists";
     QTest::newRow("item outside its page") << "left 5000" << false << 2 << 1 << "wholly outside";
-    QTest::newRow("missing item picture") << "picture" << false << 1 << 0 << "gone.png is not found";
+    QTest::newRow("missing item picture") << "picture" << false << 1 << 1 << "gone.png is not found";
+    QTest::newRow("item picture not a picture") << "picture-key" << true << 1 << 1 << "is not a picture";
 }
 
 void TestPublish::showcaseCheck()
@@ -835,6 +853,14 @@ void TestPublish::showcaseCheck()
         itemCast<TLinkItemInfo>(second)->SetlinkedPage(99);
     else if (change == QLatin1String("picture"))
         itemCast<TImageItemInfo>(third)->Setimage(m_dir.filePath(QStringLiteral("gone.png")));
+    else if (change == QLatin1String("picture-key"))
+        itemCast<TImageItemInfo>(third)->Setimage(notPicture);
+    else if (change == QLatin1String("no-picture"))
+        itemCast<TImageItemInfo>(third)->Setimage(QString());
+    else if (change == QLatin1String("background-key")) {
+        pages[2]->SetbackgroundType(bt_Image);
+        pages[2]->SetbackgroundFile(notPicture);
+    }
 
     const QList<TShowcaseProblem> problems = checkShowcase(pages, user, info);
     QCOMPARE(problems.size(), 1);
@@ -1004,7 +1030,12 @@ void TestPublish::testBuild()
     // A failed build raises and never calls the finish handler.
     finished.clear();
     pages[0]->SetbackgroundType(bt_Image);
-    pages[0]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
+    const QString notes = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile text(notes);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all");
+    text.close();
+    pages[0]->SetbackgroundFile(notes);
     TDefaultPublish failing(std::make_unique<TShowcasePublish>(&pages, m_user.get(), TPublishMessage()), onFinish);
     QVERIFY_THROWS_EXCEPTION(TError, failing.publishApplication(QStringLiteral("emulator-5554"), *m_user));
     QVERIFY(finished.isEmpty());
