@@ -5,6 +5,7 @@
 #include "app/user_config.h"
 #include "dialogs/ui_hooks.h"
 #include "publish/preview_export.h"
+#include "publish/work_folder_lock.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -253,11 +254,15 @@ bool TPreviewWindow::play(int pageIndex)
     m_screen->setCurrentWidget(m_view);
     // A fresh folder per load: the view never reads a half-rewritten export.
     QDir().mkpath(buildTempFolder());
+    // Killed editors and builds left their folders behind; those of live ones stay.
+    TWorkFolderLock::removeStale(buildTempFolder());
     auto folder = std::make_unique<QTemporaryDir>(buildTempFolder() + QStringLiteral("Preview-XXXXXX"));
+    std::unique_ptr<TWorkFolderLock> lock;
     QString startPage;
     try {
         if (!folder->isValid())
             throw TError(QStringLiteral("No temporary folder for the preview in %1.").arg(buildTempFolder()));
+        lock = std::make_unique<TWorkFolderLock>(folder->path());
         const TPageList pages = m_pages();
         startPage = exportPreview(pages, *m_user, folder->path());
     } catch (const TError &error) {
@@ -269,7 +274,9 @@ bool TPreviewWindow::play(int pageIndex)
         url.setFragment(QStringLiteral("page=%1").arg(pageIndex));
     m_loadUrl = url;
     m_view->load(url);
+    m_folderLock.reset();
     m_folder = std::move(folder);
+    m_folderLock = std::move(lock);
     // Counted from the load, so a renderer that never answers is reported too.
     m_loaded = false;
     m_pollsLeft = kPollLimit;

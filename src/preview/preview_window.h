@@ -16,6 +16,7 @@ class QStackedLayout;
 class QTimer;
 class QWebEngineView;
 class TUser;
+class TWorkFolderLock;
 
 // Plays the open showcase on this computer in the very player a package ships, shown by
 // Chromium (Qt WebEngine) inside a phone frame at the page size. The showcase is exported
@@ -64,6 +65,8 @@ private:
     PageSource m_pages;
     const TUser *m_user;
     std::unique_ptr<QTemporaryDir> m_folder;
+    // Declared after the folder: released before the folder is removed.
+    std::unique_ptr<TWorkFolderLock> m_folderLock;
     QWebEngineView *m_view;
     QWidget *m_failurePanel;
     QLabel *m_failureText;

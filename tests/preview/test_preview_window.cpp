@@ -2,16 +2,19 @@
 #include "app/language.h"
 #include "app/paths.h"
 #include "app/user_config.h"
+#include "common/dead_lock.h"
 #include "dialogs/ui_hooks.h"
 #include "document/image_info.h"
 #include "document/project_file.h"
 #include "editor/main_window.h"
 #include "document/page_list_model.h"
 #include "preview/preview_window.h"
+#include "publish/work_folder_lock.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWebEnginePage>
@@ -55,6 +58,7 @@ private slots:
     void playsSelectedPage();
     void failuresOfferReload_data();
     void failuresOfferReload();
+    void startClearsStaleFolders();
 
 private:
     TUser m_user{QString()};
@@ -193,6 +197,31 @@ void TestPreviewWindow::failuresOfferReload()
     QVERIFY(preview.view()->isVisible());
     QVERIFY(preview.failure().isEmpty());
     uiHooks() = TUiHooks();
+}
+
+void TestPreviewWindow::startClearsStaleFolders()
+{
+    // A preview folder of an editor that was killed, and one of an editor still running.
+    const QString dead = buildTempFolder() + "Preview-dead01";
+    const QString live = buildTempFolder() + "Preview-live01";
+    QVERIFY(QDir().mkpath(dead + "/assets") && QDir().mkpath(live + "/assets"));
+    QVERIFY(writeDeadProcessLock(TWorkFolderLock::lockFile(dead)));
+    auto liveLock = std::make_unique<TWorkFolderLock>(live);
+
+    TPreviewWindow preview([&] { return copyPages(m_demo); }, &m_user);
+    QSignalSpy ready(&preview, &TPreviewWindow::playerReady);
+    QVERIFY(preview.play(-1));
+    QVERIFY(!QFileInfo::exists(dead));
+    QVERIFY(QFileInfo::exists(TWorkFolderLock::lockFile(live)));
+    // The preview's own folder names this process while the window plays from it.
+    QLockFile own(TWorkFolderLock::lockFile(preview.exportFolder()));
+    qint64 pid = 0;
+    QVERIFY(own.getLockInfo(&pid, nullptr, nullptr));
+    QCOMPARE(pid, QCoreApplication::applicationPid());
+    QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty() || !preview.failure().isEmpty(), 180000);
+    QVERIFY2(preview.failure().isEmpty(), qPrintable(preview.failure()));
+    liveLock.reset();
+    deleteFolder(live);
 }
 
 int main(int argc, char **argv)
