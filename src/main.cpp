@@ -1,6 +1,9 @@
 #include "app/paths.h"
 #include "editor/gui_startup.h"
 #include "publish/build_command.h"
+#ifdef QM_HAVE_WEBENGINE
+#include "preview/web_engine_sandbox.h"
+#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -56,5 +59,9 @@ int main(int argc, char **argv)
     }
     if (!hasDisplay())
         return runHeadless(argc, argv, {});
+#ifdef QM_HAVE_WEBENGINE
+    // Read by the web engine when the first preview starts it; the editor is its process.
+    disableWebEngineSandboxForRoot();
+#endif
     return runEditor(argc, argv);
 }

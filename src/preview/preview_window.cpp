@@ -5,6 +5,7 @@
 #include "app/user_config.h"
 #include "dialogs/ui_hooks.h"
 #include "publish/preview_export.h"
+#include "publish/work_folder_lock.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,11 +14,14 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -28,6 +32,19 @@ constexpr int kPollIntervalMs = 100;
 constexpr int kPollLimit = 600;          // a minute: a first start builds font caches
 constexpr int kBezel = 18;               // phone frame around the screen, in pixels
 constexpr int kWindowAllowance = 110;    // tool bar, frame margins and the desktop's title bar
+
+QString terminationText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    switch (status) {
+    case QWebEnginePage::CrashedTerminationStatus:
+        return QStringLiteral("The player stopped: its page process crashed (exit code %1).").arg(exitCode);
+    case QWebEnginePage::KilledTerminationStatus:
+        return QStringLiteral("The player stopped: its page process was killed (signal %1), perhaps for lack of memory.")
+            .arg(exitCode);
+    default:
+        return QStringLiteral("The player stopped: its page process ended unexpectedly (exit code %1).").arg(exitCode);
+    }
+}
 
 // The player's outside addresses go to the desktop's programs, as the app hands them to
 // the phone's; only the exported files load inside.
@@ -118,9 +135,33 @@ TPreviewWindow::TPreviewWindow(PageSource pages, const TUser *user, QWidget *par
     // The player reads ../showcase.xml from its file: folder, as the app's WebView does.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // In the player's place when it fails: why, and the way to start it again.
+    m_failurePanel = new QWidget(m_phone);
+    m_failurePanel->setObjectName(QStringLiteral("pnlFailure"));
+    m_failurePanel->setStyleSheet(QStringLiteral("#pnlFailure { background: #f2f2f2; }"));
+    m_failureText = new QLabel(m_failurePanel);
+    m_failureText->setObjectName(QStringLiteral("lblFailure"));
+    m_failureText->setWordWrap(true);
+    m_failureText->setAlignment(Qt::AlignCenter);
+    m_failureText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *reloadButton = new QPushButton(QStringLiteral("Reload"), m_failurePanel);
+    reloadButton->setObjectName(QStringLiteral("btnReload"));
+    auto *failureLayout = new QVBoxLayout(m_failurePanel);
+    failureLayout->setContentsMargins(24, 24, 24, 24);
+    failureLayout->addStretch();
+    failureLayout->addWidget(m_failureText);
+    failureLayout->addSpacing(12);
+    failureLayout->addWidget(reloadButton, 0, Qt::AlignCenter);
+    failureLayout->addStretch();
+
+    auto *screenArea = new QWidget(m_phone);
+    m_screen = new QStackedLayout(screenArea);
+    m_screen->setContentsMargins(0, 0, 0, 0);
+    m_screen->addWidget(m_view);
+    m_screen->addWidget(m_failurePanel);
     auto *phoneLayout = new QVBoxLayout(m_phone);
     phoneLayout->setContentsMargins(kBezel, kBezel, kBezel, kBezel);
-    phoneLayout->addWidget(m_view);
+    phoneLayout->addWidget(screenArea);
 
     auto *stage = new QWidget(this);
     stage->setObjectName(QStringLiteral("pnlStage"));
@@ -138,17 +179,20 @@ TPreviewWindow::TPreviewWindow(PageSource pages, const TUser *user, QWidget *par
     m_readyPoll = new QTimer(this);
     m_readyPoll->setInterval(kPollIntervalMs);
     connect(m_readyPoll, &QTimer::timeout, this, &TPreviewWindow::pollReady);
+    connect(reloadButton, &QPushButton::clicked, actReload, &QAction::trigger);
     connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (status != QWebEnginePage::NormalTerminationStatus)
-                    fail(QStringLiteral("The player could not be loaded: its renderer stopped."));
+                    fail(terminationText(status, exitCode));
             });
-    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (!ok) {
-            fail(QStringLiteral("The player could not be loaded."));
+    // Only the latest load counts: a reload interrupts the one before it.
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.url().adjusted(QUrl::RemoveFragment) != m_loadUrl.adjusted(QUrl::RemoveFragment))
             return;
-        }
-        m_loaded = true;
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            fail(QStringLiteral("The player could not be loaded: %1").arg(info.errorString()));
+        else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            m_loaded = true;
     });
 
     // The page's own orientation first.
@@ -159,8 +203,15 @@ TPreviewWindow::TPreviewWindow(PageSource pages, const TUser *user, QWidget *par
 
 TPreviewWindow::~TPreviewWindow()
 {
-    // The view may still read the export folder; it goes first.
+    // The view may still read the export folder; it goes first, and its ending page process
+    // reports to nobody.
+    m_view->page()->disconnect(this);
     delete m_view;
+}
+
+bool TPreviewWindow::isShowingFailure() const
+{
+    return m_screen->currentWidget() == m_failurePanel;
 }
 
 QString TPreviewWindow::exportFolder() const
@@ -200,13 +251,18 @@ bool TPreviewWindow::play(int pageIndex)
     m_shownPage = -1;
     m_failure.clear();
     m_requestedPage = pageIndex;
+    m_screen->setCurrentWidget(m_view);
     // A fresh folder per load: the view never reads a half-rewritten export.
     QDir().mkpath(buildTempFolder());
+    // Killed editors and builds left their folders behind; those of live ones stay.
+    TWorkFolderLock::removeStale(buildTempFolder());
     auto folder = std::make_unique<QTemporaryDir>(buildTempFolder() + QStringLiteral("Preview-XXXXXX"));
+    std::unique_ptr<TWorkFolderLock> lock;
     QString startPage;
     try {
         if (!folder->isValid())
             throw TError(QStringLiteral("No temporary folder for the preview in %1.").arg(buildTempFolder()));
+        lock = std::make_unique<TWorkFolderLock>(folder->path());
         const TPageList pages = m_pages();
         startPage = exportPreview(pages, *m_user, folder->path());
     } catch (const TError &error) {
@@ -216,8 +272,11 @@ bool TPreviewWindow::play(int pageIndex)
     QUrl url = QUrl::fromLocalFile(startPage);
     if (pageIndex >= 0)
         url.setFragment(QStringLiteral("page=%1").arg(pageIndex));
+    m_loadUrl = url;
     m_view->load(url);
+    m_folderLock.reset();
     m_folder = std::move(folder);
+    m_folderLock = std::move(lock);
     // Counted from the load, so a renderer that never answers is reported too.
     m_loaded = false;
     m_pollsLeft = kPollLimit;
@@ -269,7 +328,13 @@ void TPreviewWindow::pollReady()
 void TPreviewWindow::fail(const QString &reason)
 {
     m_readyPoll->stop();
+    // The first reason stands: a page process that ends also fails its load.
+    if (!m_failure.isEmpty())
+        return;
     m_failure = reason;
-    showMessageBox(this, QMessageBox::Critical, reason);
+    m_failureText->setText(reason + QStringLiteral("\n\nThe editor and the showcase are not affected. Reload exports "
+                                                   "the showcase again and starts the player anew."));
+    m_screen->setCurrentWidget(m_failurePanel);
+    qWarning().noquote() << "Preview:" << reason;
     emit playerFailed(reason);
 }

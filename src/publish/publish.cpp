@@ -6,6 +6,7 @@
 #include "app/paths.h"
 #include "publish/apk_signature.h"
 #include "publish/package_zip.h"
+#include "publish/work_folder_lock.h"
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"
 #include "tools/jar_signer.h"
@@ -73,6 +74,8 @@ QString TPublish::prepareWorkFolder()
     const QString temp = buildTempFolder();
     if (!QDir().mkpath(temp))
         throw TError(QStringLiteral("Cannot create the build folder %1.").arg(temp));
+    // Killed builds and previews left their folders behind; those of live ones stay.
+    TWorkFolderLock::removeStale(temp);
     // Each build gets folders no other build uses, so concurrent builds never share a file.
     QString name;
     for (int attempt = 0; name.isEmpty(); ++attempt) {
@@ -89,6 +92,7 @@ QString TPublish::prepareWorkFolder()
     }
     fWorkFolder = temp + name + u'/';
     fBuildFolder = temp + name + QStringLiteral(".build/");
+    fWorkFolderLock = std::make_unique<TWorkFolderLock>(fBuildFolder);
     if (!FappResource->CopyResources(fWorkFolder))
         throw TError(message(104));
     return fWorkFolder;
@@ -96,10 +100,12 @@ QString TPublish::prepareWorkFolder()
 
 void TPublish::removeBuildFolders()
 {
-    for (const QString &folder : {fWorkFolder, fBuildFolder}) {
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            deleteFolder(folder);
-    }
+    // The lock inside the companion folder goes last: without it the folders are free.
+    if (!fWorkFolder.isEmpty() && QFileInfo(fWorkFolder).isDir())
+        deleteFolder(fWorkFolder);
+    fWorkFolderLock.reset();
+    if (!fBuildFolder.isEmpty() && QFileInfo(fBuildFolder).isDir())
+        deleteFolder(fBuildFolder);
 }
 
 QStringList TPublish::inputFiles() const

@@ -12,6 +12,7 @@ class TRunningCommand;
 #include <memory>
 
 class TToolHost;
+class TWorkFolderLock;
 
 // Progress texts of a build, one per call.
 using TPublishMessage = std::function<void(const QString &text)>;
@@ -87,6 +88,8 @@ protected:
     QStringList fInputFiles;
     QString fWorkFolder;
     QString fBuildFolder;
+    // Held while the build's folders exist, so no other build takes them for a killed one's.
+    std::unique_ptr<TWorkFolderLock> fWorkFolderLock;
     bool fKeepWorkFolder = false;
     bool fUseToolHost = true;
     // While the export overlaps the manifest tool, its messages wait for the tool's.

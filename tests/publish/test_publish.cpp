@@ -1,4 +1,5 @@
 #include "app/app_utils.h"
+#include "common/dead_lock.h"
 #include "common/small_disk.h"
 #include "app/error.h"
 #include "app/language.h"
@@ -11,16 +12,25 @@
 #include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
 #include "publish/string_map.h"
+#include "publish/work_folder_lock.h"
 #include "tools/find_jre.h"
 #include "tools/key_tool.h"
 
 #include <QImage>
 #include <QImageReader>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <zip.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <limits>
@@ -146,6 +156,7 @@ private slots:
     void failedStepKeepsOldPackage();
     void destinationIsAnInput();
     void concurrentBuilds();
+    void staleWorkFolders();
     void showcaseCheck_data();
     void showcaseCheck();
     void checkCommand();
@@ -658,6 +669,80 @@ void TestPublish::concurrentBuilds()
     }
 }
 
+void TestPublish::staleWorkFolders()
+{
+    // Folders of killed builds and previews, of live ones, and folders without a lock.
+    enum Lock { Dead, Live, None, NoneDaysOld };
+    struct Folder
+    {
+        QStringList names;   // the work folder and its companion, or a preview's folder
+        Lock lock;
+        bool stays;
+    };
+    const QList<Folder> folders = {
+        {{"ShowCase1111111111", "ShowCase1111111111.build"}, Dead, false},
+        {{"ShowCase2222222222", "ShowCase2222222222.build"}, Live, true},
+        {{"Preview-dead01"}, Dead, false},
+        {{"Preview-live01"}, Live, true},
+        {{"ShowCase3333333333"}, NoneDaysOld, false},
+        {{"ShowCase4444444444", "ShowCase4444444444.build"}, None, true},
+        {{"Notes"}, Dead, true},
+    };
+    const QString temp = buildTempFolder();
+    std::vector<std::unique_ptr<TWorkFolderLock>> liveLocks;
+    for (const Folder &folder : folders) {
+        for (const QString &name : folder.names) {
+            QVERIFY(QDir().mkpath(temp + name + "/assets"));
+            QVERIFY(saveFileContents(temp + name + "/assets/page.png", QByteArray(4096, 'x')));
+        }
+        const QString holder = temp + folder.names.last();
+        if (folder.lock == Dead)
+            QVERIFY(writeDeadProcessLock(TWorkFolderLock::lockFile(holder)));
+        else if (folder.lock == Live)
+            liveLocks.push_back(std::make_unique<TWorkFolderLock>(holder));
+        if (folder.lock == NoneDaysOld) {
+            const timespec daysAgo = {time(nullptr) - 3 * 24 * 3600, 0};
+            const timespec times[2] = {daysAgo, daysAgo};
+            QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(holder).constData(), times, 0) == 0);
+        }
+    }
+
+    // A build killed while it works leaves its folders, locked by a process gone.
+    QProcess killed;
+    killed.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-work-folders")});
+    QVERIFY(killed.waitForStarted());
+    while (!killed.canReadLine() && killed.waitForReadyRead(60000)) {
+    }
+    const QString killedFolder = excludeTrailingSeparator(QString::fromLocal8Bit(killed.readLine()).trimmed());
+    QLockFile killedLock(TWorkFolderLock::lockFile(killedFolder));
+    qint64 pid = 0;
+    QVERIFY2(killedLock.getLockInfo(&pid, nullptr, nullptr), qPrintable(killedFolder));
+    QCOMPARE(pid, killed.processId());
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFileInfo::exists(killedFolder.chopped(int(qstrlen(".build")))));
+
+    // The next build, another process, clears what the dead left and nothing of the living.
+    QProcess next;
+    next.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), QStringLiteral(QM_APP_DIR "/demo/demo.xml"),
+                                                         QStringLiteral("-o"), m_dir.filePath(QStringLiteral("next.apk"))});
+    QVERIFY(next.waitForFinished(180000));
+    QVERIFY2(next.exitCode() == 0, next.readAllStandardError().constData());
+    for (const Folder &folder : folders) {
+        for (const QString &name : folder.names)
+            QVERIFY2(QFileInfo::exists(temp + name) == folder.stays, qPrintable(name));
+    }
+    QVERIFY(!QFileInfo::exists(killedFolder));
+    QVERIFY(!QFileInfo::exists(killedFolder.chopped(int(qstrlen(".build")))));
+    QVERIFY(QFileInfo::exists(TWorkFolderLock::lockFile(temp + "Preview-live01")));
+
+    liveLocks.clear();
+    for (const Folder &folder : folders) {
+        for (const QString &name : folder.names)
+            deleteFolder(temp + name);
+    }
+}
+
 void TestPublish::noPasswordOnAnyCommandLine()
 {
     // A runtime that records every argument list, then runs the real one.
@@ -1092,5 +1177,31 @@ void TestPublish::headlessDemoBuild()
     QVERIFY(!process.readAllStandardError().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestPublish)
+// As a build that is killed while it works: makes its work folders with the build's own
+// code, prints the companion folder and waits to be killed.
+int holdWorkFolders()
+{
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    loadDefaultMessageTable();
+    TPageList pages;
+    pages.push_back(std::make_unique<TImageInfo>(0));
+    TUser user{QString()};
+    TShowcasePublish publisher(&pages, &user, {});
+    publisher.InitAppSource(0);
+    publisher.prepareWorkFolder();
+    std::printf("%s\n", QFile::encodeName(publisher.buildFolder()).constData());
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--hold-work-folders") == 0)
+        return holdWorkFolders();
+    TestPublish test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_publish.moc"
