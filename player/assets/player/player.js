@@ -404,34 +404,62 @@
         return node;
     }
 
+    // The editor's row: the pictures side by side from paddingLeft, each scaled to the row
+    // height with its width rounded down; a missing one takes no room, and the first one that
+    // would pass the right padding is left out and ends the row. Pictures are placed once
+    // the ones before them have loaded; data-row tells when the row is final.
     function imageListItem(item, page) {
         var node = box(item, 'imagelist');
         node.appendChild(picture(item.str('background'), 'fill'));
-        var scroller = document.createElement('div');
-        scroller.className = 'row-scroller';
-        var row = document.createElement('div');
-        row.className = 'row';
+        var padLeft = item.attr('paddingLeft', 0);
         var padTop = item.attr('paddingTop', 0);
         var rowHeight = item.height - padTop - item.attr('paddingBottom', 0);
-        row.style.paddingLeft = Math.max(0, item.attr('paddingLeft', 0)) + 'px';
-        row.style.paddingRight = Math.max(0, item.attr('paddingRight', 0)) + 'px';
+        var rightLimit = item.width - item.attr('paddingRight', 0);
         var associate = item.attr('associate', -1);
-        if (rowHeight > 0) {
-            item.images.forEach(function (name) {
-                var img = picture(name);
+        var images = [];
+        if (rowHeight > 0 && padLeft < rightLimit) {
+            images = item.images.map(function (name) {
+                var img = picture(name, 'strip');
+                img.style.display = 'none';
+                img.style.top = padTop + 'px';
                 img.style.height = rowHeight + 'px';
-                img.style.marginTop = padTop + 'px';
+                img.addEventListener('load', layOut);
+                img.addEventListener('error', layOut);
                 onTap(img, function () {
                     var target = itemNodes[associate];
                     if (target && target.showPicture && page.items[associate].kind === KIND.image) {
                         target.showPicture(img.src);
                     }
                 });
-                row.appendChild(img);
+                node.appendChild(img);
+                return img;
             });
         }
-        scroller.appendChild(row);
-        node.appendChild(scroller);
+        function layOut() {
+            var x = padLeft;
+            var ended = false;
+            for (var i = 0; i < images.length; ++i) {
+                var img = images[i];
+                if (!img.complete) {
+                    return;   // placed when it has loaded or failed
+                }
+                var shown = false;
+                if (!ended && img.naturalWidth > 0 && img.naturalHeight > 0) {
+                    var width = Math.floor(rowHeight * img.naturalWidth / img.naturalHeight);
+                    var x0 = x;
+                    x += width;
+                    ended = x0 >= rightLimit || x > rightLimit;
+                    if (!ended) {
+                        img.style.left = x0 + 'px';
+                        img.style.width = width + 'px';
+                        shown = true;
+                    }
+                }
+                img.style.display = shown ? '' : 'none';
+            }
+            node.dataset.row = 'final';
+        }
+        layOut();
         return node;
     }
 
@@ -628,19 +656,9 @@
 
     // ---- gestures ----------------------------------------------------------------------------
 
-    function scrollsSideways(target) {
-        for (var node = target; node && node !== stage; node = node.parentNode) {
-            if (node.classList && node.classList.contains('row-scroller')) {
-                return node.scrollWidth > node.clientWidth;
-            }
-        }
-        return false;
-    }
-
     stage.addEventListener('pointerdown', function (event) {
         if (!gesture) {
-            gesture = { x: event.clientX, y: event.clientY, pointers: 0, ids: {},
-                        inRow: scrollsSideways(event.target) };
+            gesture = { x: event.clientX, y: event.clientY, pointers: 0, ids: {} };
             suppressTap = false;
         }
         if (!gesture.ids[event.pointerId]) {
@@ -657,7 +675,6 @@
         var dy = event.clientY - gesture.y;
         var moved = Math.abs(dx) > TAP_SLOP || Math.abs(dy) > TAP_SLOP;
         var single = gesture.pointers === 1;
-        var inRow = gesture.inRow;
         delete gesture.ids[event.pointerId];
         if (Object.keys(gesture.ids).length === 0) {
             gesture = null;
@@ -665,7 +682,7 @@
         if (moved || !single) {
             suppressTap = true;
         }
-        if (single && !inRow && Math.abs(dx) >= SWIPE_DISTANCE && Math.abs(dx) > Math.abs(dy)) {
+        if (single && Math.abs(dx) >= SWIPE_DISTANCE && Math.abs(dx) > Math.abs(dy)) {
             turn(dx < 0 ? 1 : -1);
         }
     }
