@@ -1,7 +1,8 @@
-// Exports a page of image strips the way a package build does (pictures copied under their
-// asset names, showcase.xml, the player's fonts trimmed) and writes the editor's picture of
-// that page (the core page renderer the canvas paints with). Prints the strips' rectangles as
-// JSON; the player test shows the exported page in Chromium and compares them with the picture.
+// Exports a page of image strips and underlined texts the way a package build does (pictures
+// copied under their asset names, showcase.xml, the player's fonts trimmed) and writes the
+// editor's picture of that page (the core page renderer the canvas paints with). Prints the
+// rectangles of the two groups as JSON; the player test shows the exported page in Chromium
+// and compares those parts with the picture.
 // Usage: editor_items OUTDIR   (OUTDIR/assets must hold the template's assets already)
 #include "app/error.h"
 #include "app/paths.h"
@@ -9,6 +10,7 @@
 #include "document/item_info.h"
 #include "publish/showcase_publish.h"
 #include "render/page_render.h"
+#include "render/private_fonts.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -42,6 +44,7 @@ int main(int argc, char **argv)
         return 2;
     }
     setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    registerPrivateFonts();
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString sources = out.filePath(QStringLiteral("sources"));
     QDir().mkpath(sources);
@@ -74,7 +77,7 @@ int main(int argc, char **argv)
     pages.push_back(std::make_unique<TImageInfo>(0));
     TImageInfo &page = *pages.front();
     page.SetbackgroundColor(0xD0F0F8); // 0xBBGGRR: a light cream
-    QJsonArray strips;
+    QJsonArray strips, texts;
 
     auto strip = [&](int top, QList<int> paddings, const QStringList &images) {
         auto *list = add<TImageListItemInfo>(page, strips, 10, top, 300, 40);
@@ -94,6 +97,21 @@ int main(int argc, char **argv)
     // From x -10; a missing picture takes no room; the last one ends exactly at the limit.
     strip(110, {-10, 3, 20, 7}, {red30x20, sources + QStringLiteral("/missing.png"), orange15x2, purple2x3});
 
+    auto text = [&](int left, int top, int width, int height, const QString &value) {
+        auto *item = add<TTextItemInfo>(page, texts, left, top, width, height);
+        item->Settext(value);
+        item->SetfontType(1);
+        item->SetfontSize(14);
+        item->SetfontColor(0);
+        item->SetUnderline(true);
+    };
+    // The editor underlines the first blank before a line break, the blanks at the end when
+    // the line fits the box with them (here it does, and in the third text it does not), none
+    // where a line wraps, and leading blanks.
+    text(330, 10, 120, 100, QStringLiteral("ab        \r\ncd     "));
+    text(330, 120, 100, 80, QStringLiteral("abc            def"));
+    text(460, 10, 100, 60, QStringLiteral("    xy              "));
+
     try {
         TShowcasePublish publish(&pages, &user, TPublishMessage());
         publish.copyResources(out.absolutePath(), QString());
@@ -103,7 +121,9 @@ int main(int argc, char **argv)
     }
     if (!renderPage(page, 640, 400).save(out.filePath(QStringLiteral("editor.png"))))
         return 1;
-    const QJsonObject groups{{QStringLiteral("strips"), strips}};
+    const QJsonObject groups{{QStringLiteral("strips"), strips},
+                             {QStringLiteral("texts"), texts}};
     std::fputs(QJsonDocument(groups).toJson(QJsonDocument::Compact).constData(), stdout);
+    unregisterPrivateFonts();
     return 0;
 }

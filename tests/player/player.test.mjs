@@ -594,7 +594,7 @@ test('lines, boxes and ellipses look as the editor draws them, drawn backwards t
 });
 
 // The page editor_items exports as a package build does, shown in the player, with the
-// editor's picture of it and the rectangles of its image strips.
+// editor's picture of it and the rectangles of its image strips and texts.
 let exportedItems;
 function itemsPage() {
     exportedItems ??= (async () => {
@@ -620,5 +620,45 @@ test('image strips show the pictures the editor shows, where it shows them', asy
     for (const rect of groups.strips) {
         const different = differingPixels(editor, player, rect);
         assert.equal(different.length, 0, `strip ${rect}: ${different.length} pixels differ: ${different.slice(0, 10).join(' ')}`);
+    }
+});
+
+// The underlines in a rectangle of a picture: runs of at least 12 dark pixels in a row (no
+// glyph of these texts has one), the runs of neighbouring rows merged.
+function underlines(png, [left, top, width, height]) {
+    const found = [];
+    for (let y = top; y < top + height; ++y) {
+        let start = -1;
+        for (let x = left; x <= left + width; ++x) {
+            const i = (y * png.width + x) * 4;
+            const dark = x < left + width && (png.data[i] * 11 + png.data[i + 1] * 16 + png.data[i + 2] * 5) / 32 < 128;
+            if (dark && start < 0) {
+                start = x;
+            } else if (!dark && start >= 0) {
+                if (x - start >= 12) {
+                    const run = found.find(u => u.bottom === y - 1 && u.left < x && start <= u.right);
+                    if (run) {
+                        Object.assign(run, { bottom: y, left: Math.min(run.left, start), right: Math.max(run.right, x - 1) });
+                    } else {
+                        found.push({ top: y, bottom: y, left: start, right: x - 1 });
+                    }
+                }
+                start = -1;
+            }
+        }
+    }
+    return found;
+}
+
+test('underlines end where the editor\'s do: at the last visible character, the first blank before a line break, blanks at the end that fit', async () => {
+    const { groups, player, editor } = await itemsPage();
+    // Two lines, two wrapped lines, one line.
+    assert.deepEqual(groups.texts.map(rect => underlines(editor, rect).length), [2, 2, 1]);
+    for (const rect of groups.texts) {
+        const expected = underlines(editor, rect);
+        const actual = underlines(player, rect);
+        const off = actual.length !== expected.length || actual.some((u, i) => Math.abs(u.left - expected[i].left) > 3
+            || Math.abs(u.right - expected[i].right) > 3 || Math.abs(u.top - expected[i].top) > 2);
+        assert.ok(!off, `text ${rect}: editor ${JSON.stringify(expected)}, player ${JSON.stringify(actual)}`);
     }
 });

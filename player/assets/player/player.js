@@ -192,34 +192,101 @@
         return FAMILIES[fontName] || DEFAULT_FAMILY;
     }
 
-    // "&" underlines the next character and "&&" shows one "&", as in the editor.
-    function appendMnemonicText(node, value) {
-        var plain = '';
+    // Blanks: white space other than line breaks and no-break spaces (those are visible text
+    // to the editor's layout).
+    var BLANK = /[^\S\n\u00a0\u2007\u202f]/;
+
+    // Appends a text as the editor draws it: "&" underlines the next character and "&&"
+    // shows one "&". With underline the editor underlines a line up to its last visible
+    // character, and of the blanks after it only the first one before a line break, all of
+    // them at the end of the text when the line fits the box with them, none where the line
+    // wraps. Returns what endUnderlines decides once the text is laid out.
+    function appendMnemonicText(node, value, underline) {
+        var groups = [];   // runs of one kind ('break', 'blank' or 'ink'), marked or not
         for (var i = 0; i < value.length; ++i) {
             var c = value.charAt(i);
-            if (c !== '&') {
-                plain += c;
-                continue;
+            var marked = false;
+            if (c === '&') {
+                if (i + 1 >= value.length) {
+                    break;
+                }
+                c = value.charAt(++i);
+                marked = c !== '&';
             }
-            if (i + 1 >= value.length) {
-                break;
+            var kind = c === '\n' ? 'break' : BLANK.test(c) ? 'blank' : 'ink';
+            var last = groups[groups.length - 1];
+            if (last && last.kind === kind && last.marked === marked) {
+                last.text += c;
+            } else {
+                groups.push({ kind: kind, marked: marked, text: c });
             }
-            var next = value.charAt(++i);
-            if (next === '&') {
-                plain += '&';
-                continue;
-            }
-            if (plain) {
-                node.appendChild(document.createTextNode(plain));
-                plain = '';
-            }
-            var underlined = document.createElement('span');
-            underlined.style.textDecoration = 'underline';
-            underlined.textContent = next;
-            node.appendChild(underlined);
         }
-        if (plain) {
-            node.appendChild(document.createTextNode(plain));
+        // What follows each run of blanks on its line: visible text, a line break or the end.
+        var next = 'end';
+        for (var g = groups.length - 1; g >= 0; --g) {
+            if (groups[g].kind === 'blank') {
+                groups[g].before = next;
+            } else {
+                next = groups[g].kind;
+            }
+        }
+        var layout = { node: node, gaps: [], ends: [] };
+        var waiting = [];    // underlined blanks before visible text not yet appended
+        var first = true;    // the next blank is the first after visible text or a break
+        var underlined = function (text) {
+            var span = document.createElement('span');
+            span.className = 'underline';
+            span.textContent = text;
+            node.appendChild(span);
+            return span;
+        };
+        groups.forEach(function (group) {
+            var decorated = underline || group.marked;
+            var text = group.text;
+            if (group.kind === 'blank' && decorated && group.before === 'ink') {
+                waiting.push(underlined(text));
+                text = '';
+            } else if (group.kind === 'blank' && decorated && group.before === 'end') {
+                layout.ends.push(underlined(text));
+                text = '';
+            } else if (group.kind === 'blank' && decorated && first) {
+                underlined(text.charAt(0));
+                text = text.slice(1);
+            } else if (group.kind === 'ink' && decorated) {
+                var span = underlined(text);
+                text = '';
+                waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: span.firstChild }); });
+            }
+            if (text) {
+                var plain = document.createTextNode(text);
+                node.appendChild(plain);
+                if (group.kind === 'ink') {
+                    waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: plain }); });
+                }
+            }
+            if (group.kind === 'ink') {
+                waiting = [];
+            }
+            first = group.kind !== 'blank';
+        });
+        return layout;
+    }
+
+    // Blanks where the browser wrapped the line hang at its end: no underline there. Blanks
+    // at the end of the text keep theirs only when they end inside the box.
+    function endUnderlines(layout) {
+        layout.gaps.forEach(function (gap) {
+            var blank = gap.blank.getBoundingClientRect();
+            var range = document.createRange();
+            range.setStart(gap.ink, 0);
+            range.setEnd(gap.ink, 1);
+            if (range.getBoundingClientRect().top > blank.top + blank.height / 2) {
+                gap.blank.classList.remove('underline');
+            }
+        });
+        var last = layout.ends[layout.ends.length - 1];
+        if (last && last.getBoundingClientRect().right > layout.node.getBoundingClientRect().right + 0.01) {
+            layout.ends.forEach(function (blank) { blank.classList.remove('underline'); });
         }
     }
 
@@ -345,28 +412,26 @@
         node.style.color = item.color('fontColor');
         node.style.fontWeight = bold ? '700' : '400';
         node.style.fontStyle = italic ? 'italic' : 'normal';
-        if (item.flag('underline')) {
-            node.style.textDecoration = 'underline';
-        }
         if (item.flag('shadow')) {
             node.style.textShadow = '2px 2px 3px ' + item.color('shadowColor');
         }
         var lines = document.createElement('div');
         lines.className = 'lines';
-        appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'));
+        var underlines = appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'), item.flag('underline'));
         node.appendChild(lines);
 
         // The editor's line pitch, and its first baseline once the face is there to measure
         // where this browser puts it; data-lines tells when the text has its final place.
         var editor = editorLines(fontName, bold, italic, px);
-        if (!editor) {
-            node.dataset.lines = 'browser';
-            return node;
+        if (editor) {
+            node.style.lineHeight = editor.pitch + 'px';
         }
-        node.style.lineHeight = editor.pitch + 'px';
         var place = function () {
-            lines.style.top = (editor.baseline - browserBaseline(node.style, editor.pitch)) + 'px';
-            node.dataset.lines = 'editor';
+            if (editor) {
+                lines.style.top = (editor.baseline - browserBaseline(node.style, editor.pitch)) + 'px';
+            }
+            endUnderlines(underlines);
+            node.dataset.lines = editor ? 'editor' : 'browser';
         };
         var spec = node.style.fontStyle + ' ' + node.style.fontWeight + ' ' + node.style.fontSize + ' '
             + node.style.fontFamily;
@@ -488,7 +553,7 @@
         caption.style.fontSize = fontPixels(item.attr('fontSize', 12));
         caption.style.color = item.color('fontColor');
         var inner = document.createElement('span');
-        appendMnemonicText(inner, item.str('caption'));
+        appendMnemonicText(inner, item.str('caption'), false);
         caption.appendChild(inner);
         node.appendChild(caption);
         if (clicked) {
