@@ -1,8 +1,8 @@
-// Exports a page of image strips and underlined texts the way a package build does (pictures
-// copied under their asset names, showcase.xml, the player's fonts trimmed) and writes the
-// editor's picture of that page (the core page renderer the canvas paints with). Prints the
-// rectangles of the two groups as JSON; the player test shows the exported page in Chromium
-// and compares those parts with the picture.
+// Exports a page of image strips, underlined texts and the default buttons and toolbars the
+// way a package build does (pictures copied under their asset names, showcase.xml, the
+// player's fonts trimmed) and writes the editor's picture of that page (the core page
+// renderer the canvas paints with). Prints the rectangles of the three groups as JSON; the
+// player test shows the exported page in Chromium and compares those parts with the picture.
 // Usage: editor_items OUTDIR   (OUTDIR/assets must hold the template's assets already)
 #include "app/error.h"
 #include "app/paths.h"
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     pages.push_back(std::make_unique<TImageInfo>(0));
     TImageInfo &page = *pages.front();
     page.SetbackgroundColor(0xD0F0F8); // 0xBBGGRR: a light cream
-    QJsonArray strips, texts;
+    QJsonArray strips, texts, defaults;
 
     auto strip = [&](int top, QList<int> paddings, const QStringList &images) {
         auto *list = add<TImageListItemInfo>(page, strips, 10, top, 300, 40);
@@ -112,6 +112,18 @@ int main(int argc, char **argv)
     text(330, 120, 100, 80, QStringLiteral("abc            def"));
     text(460, 10, 100, 60, QStringLiteral("    xy              "));
 
+    // The default pictures on a dark band, where white corners would show.
+    QJsonArray background;
+    auto *band = add<TRectItemInfo>(page, background, 0, 200, 640, 200);
+    band->SetlineWidth(0);
+    band->SetbackgroundColor(0x800000);
+    add<TButtonItemInfo>(page, defaults, 20, 215, 200, 60)->Setcaption(QString());
+    auto *pressed = add<TButtonItemInfo>(page, defaults, 240, 215, 200, 60);
+    pressed->Setcaption(QString());
+    pressed->SetdefaultImage(buttonClickedImageFile());
+    add<TToolbarItemInfo>(page, defaults, 20, 300, 540, 56);
+    add<TToolbarItemInfo>(page, defaults, 580, 210, 50, 180)->Setdirection(td_Vertical);
+
     try {
         TShowcasePublish publish(&pages, &user, TPublishMessage());
         publish.copyResources(out.absolutePath(), QString());
@@ -122,7 +134,8 @@ int main(int argc, char **argv)
     if (!renderPage(page, 640, 400).save(out.filePath(QStringLiteral("editor.png"))))
         return 1;
     const QJsonObject groups{{QStringLiteral("strips"), strips},
-                             {QStringLiteral("texts"), texts}};
+                             {QStringLiteral("texts"), texts},
+                             {QStringLiteral("defaults"), defaults}};
     std::fputs(QJsonDocument(groups).toJson(QJsonDocument::Compact).constData(), stdout);
     unregisterPrivateFonts();
     return 0;

@@ -594,7 +594,7 @@ test('lines, boxes and ellipses look as the editor draws them, drawn backwards t
 });
 
 // The page editor_items exports as a package build does, shown in the player, with the
-// editor's picture of it and the rectangles of its image strips and texts.
+// editor's picture of it and the rectangles of its image strips, texts and default pictures.
 let exportedItems;
 function itemsPage() {
     exportedItems ??= (async () => {
@@ -660,5 +660,13 @@ test('underlines end where the editor\'s do: at the last visible character, the 
         const off = actual.length !== expected.length || actual.some((u, i) => Math.abs(u.left - expected[i].left) > 3
             || Math.abs(u.right - expected[i].right) > 3 || Math.abs(u.top - expected[i].top) > 2);
         assert.ok(!off, `text ${rect}: editor ${JSON.stringify(expected)}, player ${JSON.stringify(actual)}`);
+    }
+});
+
+test('the default button and toolbar pictures have the editor\'s transparent corners', async () => {
+    const { groups, player, editor } = await itemsPage();
+    for (const rect of groups.defaults) {
+        const different = differingPixels(editor, player, rect);
+        assert.equal(different.length, 0, `${rect}: ${different.length} pixels differ: ${different.slice(0, 10).join(' ')}`);
     }
 });
