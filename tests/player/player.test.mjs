@@ -1,7 +1,8 @@
 // Drives the player of the staged template in real headless Chromium on a small showcase
 // with every item kind. The page is opened from file: addresses, as in the app.
-// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/), QM_EDITOR_LINES (the editor_lines
-// program) and the npm packages of this folder.
+// Needs: QM_TEMPLATE_DIR (the staged Resources/ShowCase/), QM_EDITOR_LINES, QM_EDITOR_SHAPES
+// and QM_EDITOR_ITEMS (the editor_lines, editor_shapes and editor_items programs) and the npm
+// packages of this folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -111,8 +112,10 @@ async function openPlayer(width = 400, height = 300, url = showcaseUrl, insets =
 // Shown, with its fonts and every picture of the page loaded (or failed), so pixels are final.
 async function picturesSettled(page) {
     await page.waitForFunction(() => [...document.querySelectorAll('#stage img')].every(img => img.complete));
-    // Texts take their final place once their face has loaded.
-    await page.waitForFunction(() => !document.querySelector('#stage .text:not([data-lines])'));
+    // Texts take their final place once their face has loaded, image strips once their
+    // pictures have.
+    await page.waitForFunction(() => !document.querySelector('#stage .text:not([data-lines])')
+        && !document.querySelector('#stage .imagelist:not([data-row])'));
 }
 
 async function ready(page) {
@@ -516,6 +519,39 @@ test('texts have the editor\'s lines: every family, bold and italic, 8 to 48 pt'
     assert.deepEqual(differences, []);
 });
 
+// Antialiased edges may differ by a shade between the two renderers, so a pixel of the
+// player's picture counts as different only when no pixel of the editor's picture next to it
+// (1 pixel around) has its colour; a shape in another place, of another size or with its
+// border outside differs over whole rows and columns of pixels. Returns the "x,y" of the
+// different pixels in the rectangle [left, top, width, height].
+function differingPixels(editor, player, [left, top, width, height]) {
+    const close = (x, y, i) => {
+        for (let dy = -1; dy <= 1; ++dy) {
+            for (let dx = -1; dx <= 1; ++dx) {
+                const ex = x + dx, ey = y + dy;
+                if (ex < 0 || ey < 0 || ex >= editor.width || ey >= editor.height) {
+                    continue;
+                }
+                const j = (ey * editor.width + ex) * 4;
+                if (Math.max(Math.abs(editor.data[j] - player.data[i]), Math.abs(editor.data[j + 1] - player.data[i + 1]),
+                    Math.abs(editor.data[j + 2] - player.data[i + 2])) <= 64) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const different = [];
+    for (let y = top; y < top + height; ++y) {
+        for (let x = left; x < left + width; ++x) {
+            if (!close(x, y, (y * player.width + x) * 4)) {
+                different.push(`${x},${y}`);
+            }
+        }
+    }
+    return different;
+}
+
 test('lines, boxes and ellipses look as the editor draws them, drawn backwards too', async () => {
     // The page goes through the export's showcase.xml writer; the editor's picture of it
     // comes from the page renderer the canvas paints with.
@@ -537,34 +573,7 @@ test('lines, boxes and ellipses look as the editor draws them, drawn backwards t
     const editor = PNG.sync.read(fs.readFileSync(path.join(out, 'editor.png')));
     assert.deepEqual([player.width, player.height], [editor.width, editor.height]);
 
-    // Antialiased edges may differ by a shade between the two renderers, so a pixel counts as
-    // different only when no pixel of the editor's picture next to it (1 pixel around) has
-    // its colour; a shape in another place, of another size or with its border outside
-    // differs over whole rows and columns of pixels.
-    const close = (x, y, i) => {
-        for (let dy = -1; dy <= 1; ++dy) {
-            for (let dx = -1; dx <= 1; ++dx) {
-                const ex = x + dx, ey = y + dy;
-                if (ex < 0 || ey < 0 || ex >= editor.width || ey >= editor.height) {
-                    continue;
-                }
-                const j = (ey * editor.width + ex) * 4;
-                if (Math.max(Math.abs(editor.data[j] - player.data[i]), Math.abs(editor.data[j + 1] - player.data[i + 1]),
-                    Math.abs(editor.data[j + 2] - player.data[i + 2])) <= 64) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    const different = [];
-    for (let y = 0; y < editor.height; ++y) {
-        for (let x = 0; x < editor.width; ++x) {
-            if (!close(x, y, (y * editor.width + x) * 4)) {
-                different.push(`${x},${y}`);
-            }
-        }
-    }
+    const different = differingPixels(editor, player, [0, 0, editor.width, editor.height]);
     const at = (png, x, y) => Array.from(png.data.slice((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
     const near = (actual, expected) => assert.ok(actual.every((v, i) => Math.abs(v - expected[i]) <= 40),
         `${actual} is not ${expected}`);
@@ -582,4 +591,82 @@ test('lines, boxes and ellipses look as the editor draws them, drawn backwards t
     // The border wider than half the box fills it.
     assert.deepEqual(at(player, 590, 165), [128, 0, 128]);
     assert.ok(different.length < 20, `${different.length} pixels differ: ${different.slice(0, 20).join(' ')}`);
+});
+
+// The page editor_items exports as a package build does, shown in the player, with the
+// editor's picture of it and the rectangles of its image strips, texts and default pictures.
+let exportedItems;
+function itemsPage() {
+    exportedItems ??= (async () => {
+        const out = path.join(work, 'items');
+        fs.cpSync(path.join(templateDir, 'assets'), path.join(out, 'assets'), { recursive: true });
+        const groups = JSON.parse(execFileSync(process.env.QM_EDITOR_ITEMS, [out], { encoding: 'utf8' }));
+        const { context, page } = await openPlayer(640, 400,
+            pathToFileURL(path.join(out, 'assets', 'player', 'index.html')).href);
+        await ready(page);
+        const shot = await page.screenshot();
+        await context.close();
+        if (process.env.QM_ITEMS_OUT) {
+            fs.copyFileSync(path.join(out, 'editor.png'), path.join(process.env.QM_ITEMS_OUT, 'editor.png'));
+            fs.writeFileSync(path.join(process.env.QM_ITEMS_OUT, 'player.png'), shot);
+        }
+        return { groups, player: PNG.sync.read(shot), editor: PNG.sync.read(fs.readFileSync(path.join(out, 'editor.png'))) };
+    })();
+    return exportedItems;
+}
+
+test('image strips show the pictures the editor shows, where it shows them', async () => {
+    const { groups, player, editor } = await itemsPage();
+    for (const rect of groups.strips) {
+        const different = differingPixels(editor, player, rect);
+        assert.equal(different.length, 0, `strip ${rect}: ${different.length} pixels differ: ${different.slice(0, 10).join(' ')}`);
+    }
+});
+
+// The underlines in a rectangle of a picture: runs of at least 12 dark pixels in a row (no
+// glyph of these texts has one), the runs of neighbouring rows merged.
+function underlines(png, [left, top, width, height]) {
+    const found = [];
+    for (let y = top; y < top + height; ++y) {
+        let start = -1;
+        for (let x = left; x <= left + width; ++x) {
+            const i = (y * png.width + x) * 4;
+            const dark = x < left + width && (png.data[i] * 11 + png.data[i + 1] * 16 + png.data[i + 2] * 5) / 32 < 128;
+            if (dark && start < 0) {
+                start = x;
+            } else if (!dark && start >= 0) {
+                if (x - start >= 12) {
+                    const run = found.find(u => u.bottom === y - 1 && u.left < x && start <= u.right);
+                    if (run) {
+                        Object.assign(run, { bottom: y, left: Math.min(run.left, start), right: Math.max(run.right, x - 1) });
+                    } else {
+                        found.push({ top: y, bottom: y, left: start, right: x - 1 });
+                    }
+                }
+                start = -1;
+            }
+        }
+    }
+    return found;
+}
+
+test('underlines end where the editor\'s do: at the last visible character, the first blank before a line break, blanks at the end that fit', async () => {
+    const { groups, player, editor } = await itemsPage();
+    // Two lines, two wrapped lines, one line.
+    assert.deepEqual(groups.texts.map(rect => underlines(editor, rect).length), [2, 2, 1]);
+    for (const rect of groups.texts) {
+        const expected = underlines(editor, rect);
+        const actual = underlines(player, rect);
+        const off = actual.length !== expected.length || actual.some((u, i) => Math.abs(u.left - expected[i].left) > 3
+            || Math.abs(u.right - expected[i].right) > 3 || Math.abs(u.top - expected[i].top) > 2);
+        assert.ok(!off, `text ${rect}: editor ${JSON.stringify(expected)}, player ${JSON.stringify(actual)}`);
+    }
+});
+
+test('the default button and toolbar pictures have the editor\'s transparent corners', async () => {
+    const { groups, player, editor } = await itemsPage();
+    for (const rect of groups.defaults) {
+        const different = differingPixels(editor, player, rect);
+        assert.equal(different.length, 0, `${rect}: ${different.length} pixels differ: ${different.slice(0, 10).join(' ')}`);
+    }
 });

@@ -2,6 +2,7 @@
 #include "app/paths.h"
 #include "document/item_info.h"
 #include "render/graphic_file.h"
+#include "render/image_render.h"
 #include "render/item_font.h"
 #include "render/item_picture.h"
 #include "render/item_render.h"
@@ -144,6 +145,8 @@ private slots:
     void wideCaptionCutAtBothEdges();
 
     void toolbarTransposition();
+    void shippedPicturesTransparentOutside_data();
+    void shippedPicturesTransparentOutside();
 
     void imageListSlots_data();
     void imageListSlots();
@@ -503,6 +506,50 @@ void TestRender::toolbarTransposition()
                 transposed = vertical.pixel(y, x) == image.pixel(x, y);
         }
         QVERIFY(transposed);
+    }
+}
+
+void TestRender::shippedPicturesTransparentOutside_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind"); // it_Button or it_Toolbar
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("button") << buttonDefaultImageFile() << int(it_Button) << false;
+    QTest::newRow("pressed button") << buttonClickedImageFile() << int(it_Button) << false;
+    QTest::newRow("toolbar") << toolbarBackgroundFile() << int(it_Toolbar) << false;
+    QTest::newRow("vertical toolbar") << toolbarBackgroundFile() << int(it_Toolbar) << true;
+}
+
+void TestRender::shippedPicturesTransparentOutside()
+{
+    // The player shows a picture's own alpha; the editor makes its bottom-left colour
+    // see-through. Both must agree: transparent corners, and nothing else lost.
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QFETCH(bool, vertical);
+    QImage file = loadGraphicFile(path).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!file.isNull());
+    const int w = file.width();
+    const int h = file.height();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        QCOMPARE(qAlpha(file.pixel(corner)), 0);
+    QCOMPARE(qAlpha(file.pixel(w / 2, h / 2)), 255);
+
+    QImage editor;
+    if (kind == it_Button) {
+        ButtonPictureStyle style;
+        style.defaultImage = path;
+        style.caption.clear();
+        editor = drawButtonPicture(style, w, h);
+    } else {
+        editor = drawToolbarPicture(path, !vertical, vertical ? h : w, vertical ? w : h);
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb shown = vertical ? editor.pixel(y, x) : editor.pixel(x, y);
+            QVERIFY2((qAlpha(shown) == 0) == (qAlpha(file.pixel(x, y)) == 0),
+                     qPrintable(u"pixel %1,%2: editor %3, file %4"_s.arg(x).arg(y).arg(shown, 8, 16).arg(file.pixel(x, y), 8, 16)));
+        }
     }
 }
 

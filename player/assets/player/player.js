@@ -192,34 +192,101 @@
         return FAMILIES[fontName] || DEFAULT_FAMILY;
     }
 
-    // "&" underlines the next character and "&&" shows one "&", as in the editor.
-    function appendMnemonicText(node, value) {
-        var plain = '';
+    // Blanks: white space other than line breaks and no-break spaces (those are visible text
+    // to the editor's layout).
+    var BLANK = /[^\S\n\u00a0\u2007\u202f]/;
+
+    // Appends a text as the editor draws it: "&" underlines the next character and "&&"
+    // shows one "&". With underline the editor underlines a line up to its last visible
+    // character, and of the blanks after it only the first one before a line break, all of
+    // them at the end of the text when the line fits the box with them, none where the line
+    // wraps. Returns what endUnderlines decides once the text is laid out.
+    function appendMnemonicText(node, value, underline) {
+        var groups = [];   // runs of one kind ('break', 'blank' or 'ink'), marked or not
         for (var i = 0; i < value.length; ++i) {
             var c = value.charAt(i);
-            if (c !== '&') {
-                plain += c;
-                continue;
+            var marked = false;
+            if (c === '&') {
+                if (i + 1 >= value.length) {
+                    break;
+                }
+                c = value.charAt(++i);
+                marked = c !== '&';
             }
-            if (i + 1 >= value.length) {
-                break;
+            var kind = c === '\n' ? 'break' : BLANK.test(c) ? 'blank' : 'ink';
+            var last = groups[groups.length - 1];
+            if (last && last.kind === kind && last.marked === marked) {
+                last.text += c;
+            } else {
+                groups.push({ kind: kind, marked: marked, text: c });
             }
-            var next = value.charAt(++i);
-            if (next === '&') {
-                plain += '&';
-                continue;
-            }
-            if (plain) {
-                node.appendChild(document.createTextNode(plain));
-                plain = '';
-            }
-            var underlined = document.createElement('span');
-            underlined.style.textDecoration = 'underline';
-            underlined.textContent = next;
-            node.appendChild(underlined);
         }
-        if (plain) {
-            node.appendChild(document.createTextNode(plain));
+        // What follows each run of blanks on its line: visible text, a line break or the end.
+        var next = 'end';
+        for (var g = groups.length - 1; g >= 0; --g) {
+            if (groups[g].kind === 'blank') {
+                groups[g].before = next;
+            } else {
+                next = groups[g].kind;
+            }
+        }
+        var layout = { node: node, gaps: [], ends: [] };
+        var waiting = [];    // underlined blanks before visible text not yet appended
+        var first = true;    // the next blank is the first after visible text or a break
+        var underlined = function (text) {
+            var span = document.createElement('span');
+            span.className = 'underline';
+            span.textContent = text;
+            node.appendChild(span);
+            return span;
+        };
+        groups.forEach(function (group) {
+            var decorated = underline || group.marked;
+            var text = group.text;
+            if (group.kind === 'blank' && decorated && group.before === 'ink') {
+                waiting.push(underlined(text));
+                text = '';
+            } else if (group.kind === 'blank' && decorated && group.before === 'end') {
+                layout.ends.push(underlined(text));
+                text = '';
+            } else if (group.kind === 'blank' && decorated && first) {
+                underlined(text.charAt(0));
+                text = text.slice(1);
+            } else if (group.kind === 'ink' && decorated) {
+                var span = underlined(text);
+                text = '';
+                waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: span.firstChild }); });
+            }
+            if (text) {
+                var plain = document.createTextNode(text);
+                node.appendChild(plain);
+                if (group.kind === 'ink') {
+                    waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: plain }); });
+                }
+            }
+            if (group.kind === 'ink') {
+                waiting = [];
+            }
+            first = group.kind !== 'blank';
+        });
+        return layout;
+    }
+
+    // Blanks where the browser wrapped the line hang at its end: no underline there. Blanks
+    // at the end of the text keep theirs only when they end inside the box.
+    function endUnderlines(layout) {
+        layout.gaps.forEach(function (gap) {
+            var blank = gap.blank.getBoundingClientRect();
+            var range = document.createRange();
+            range.setStart(gap.ink, 0);
+            range.setEnd(gap.ink, 1);
+            if (range.getBoundingClientRect().top > blank.top + blank.height / 2) {
+                gap.blank.classList.remove('underline');
+            }
+        });
+        var last = layout.ends[layout.ends.length - 1];
+        if (last && last.getBoundingClientRect().right > layout.node.getBoundingClientRect().right + 0.01) {
+            layout.ends.forEach(function (blank) { blank.classList.remove('underline'); });
         }
     }
 
@@ -345,28 +412,26 @@
         node.style.color = item.color('fontColor');
         node.style.fontWeight = bold ? '700' : '400';
         node.style.fontStyle = italic ? 'italic' : 'normal';
-        if (item.flag('underline')) {
-            node.style.textDecoration = 'underline';
-        }
         if (item.flag('shadow')) {
             node.style.textShadow = '2px 2px 3px ' + item.color('shadowColor');
         }
         var lines = document.createElement('div');
         lines.className = 'lines';
-        appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'));
+        var underlines = appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'), item.flag('underline'));
         node.appendChild(lines);
 
         // The editor's line pitch, and its first baseline once the face is there to measure
         // where this browser puts it; data-lines tells when the text has its final place.
         var editor = editorLines(fontName, bold, italic, px);
-        if (!editor) {
-            node.dataset.lines = 'browser';
-            return node;
+        if (editor) {
+            node.style.lineHeight = editor.pitch + 'px';
         }
-        node.style.lineHeight = editor.pitch + 'px';
         var place = function () {
-            lines.style.top = (editor.baseline - browserBaseline(node.style, editor.pitch)) + 'px';
-            node.dataset.lines = 'editor';
+            if (editor) {
+                lines.style.top = (editor.baseline - browserBaseline(node.style, editor.pitch)) + 'px';
+            }
+            endUnderlines(underlines);
+            node.dataset.lines = editor ? 'editor' : 'browser';
         };
         var spec = node.style.fontStyle + ' ' + node.style.fontWeight + ' ' + node.style.fontSize + ' '
             + node.style.fontFamily;
@@ -404,34 +469,62 @@
         return node;
     }
 
+    // The editor's row: the pictures side by side from paddingLeft, each scaled to the row
+    // height with its width rounded down; a missing one takes no room, and the first one that
+    // would pass the right padding is left out and ends the row. Pictures are placed once
+    // the ones before them have loaded; data-row tells when the row is final.
     function imageListItem(item, page) {
         var node = box(item, 'imagelist');
         node.appendChild(picture(item.str('background'), 'fill'));
-        var scroller = document.createElement('div');
-        scroller.className = 'row-scroller';
-        var row = document.createElement('div');
-        row.className = 'row';
+        var padLeft = item.attr('paddingLeft', 0);
         var padTop = item.attr('paddingTop', 0);
         var rowHeight = item.height - padTop - item.attr('paddingBottom', 0);
-        row.style.paddingLeft = Math.max(0, item.attr('paddingLeft', 0)) + 'px';
-        row.style.paddingRight = Math.max(0, item.attr('paddingRight', 0)) + 'px';
+        var rightLimit = item.width - item.attr('paddingRight', 0);
         var associate = item.attr('associate', -1);
-        if (rowHeight > 0) {
-            item.images.forEach(function (name) {
-                var img = picture(name);
+        var images = [];
+        if (rowHeight > 0 && padLeft < rightLimit) {
+            images = item.images.map(function (name) {
+                var img = picture(name, 'strip');
+                img.style.display = 'none';
+                img.style.top = padTop + 'px';
                 img.style.height = rowHeight + 'px';
-                img.style.marginTop = padTop + 'px';
+                img.addEventListener('load', layOut);
+                img.addEventListener('error', layOut);
                 onTap(img, function () {
                     var target = itemNodes[associate];
                     if (target && target.showPicture && page.items[associate].kind === KIND.image) {
                         target.showPicture(img.src);
                     }
                 });
-                row.appendChild(img);
+                node.appendChild(img);
+                return img;
             });
         }
-        scroller.appendChild(row);
-        node.appendChild(scroller);
+        function layOut() {
+            var x = padLeft;
+            var ended = false;
+            for (var i = 0; i < images.length; ++i) {
+                var img = images[i];
+                if (!img.complete) {
+                    return;   // placed when it has loaded or failed
+                }
+                var shown = false;
+                if (!ended && img.naturalWidth > 0 && img.naturalHeight > 0) {
+                    var width = Math.floor(rowHeight * img.naturalWidth / img.naturalHeight);
+                    var x0 = x;
+                    x += width;
+                    ended = x0 >= rightLimit || x > rightLimit;
+                    if (!ended) {
+                        img.style.left = x0 + 'px';
+                        img.style.width = width + 'px';
+                        shown = true;
+                    }
+                }
+                img.style.display = shown ? '' : 'none';
+            }
+            node.dataset.row = 'final';
+        }
+        layOut();
         return node;
     }
 
@@ -460,7 +553,7 @@
         caption.style.fontSize = fontPixels(item.attr('fontSize', 12));
         caption.style.color = item.color('fontColor');
         var inner = document.createElement('span');
-        appendMnemonicText(inner, item.str('caption'));
+        appendMnemonicText(inner, item.str('caption'), false);
         caption.appendChild(inner);
         node.appendChild(caption);
         if (clicked) {
@@ -628,19 +721,9 @@
 
     // ---- gestures ----------------------------------------------------------------------------
 
-    function scrollsSideways(target) {
-        for (var node = target; node && node !== stage; node = node.parentNode) {
-            if (node.classList && node.classList.contains('row-scroller')) {
-                return node.scrollWidth > node.clientWidth;
-            }
-        }
-        return false;
-    }
-
     stage.addEventListener('pointerdown', function (event) {
         if (!gesture) {
-            gesture = { x: event.clientX, y: event.clientY, pointers: 0, ids: {},
-                        inRow: scrollsSideways(event.target) };
+            gesture = { x: event.clientX, y: event.clientY, pointers: 0, ids: {} };
             suppressTap = false;
         }
         if (!gesture.ids[event.pointerId]) {
@@ -657,7 +740,6 @@
         var dy = event.clientY - gesture.y;
         var moved = Math.abs(dx) > TAP_SLOP || Math.abs(dy) > TAP_SLOP;
         var single = gesture.pointers === 1;
-        var inRow = gesture.inRow;
         delete gesture.ids[event.pointerId];
         if (Object.keys(gesture.ids).length === 0) {
             gesture = null;
@@ -665,7 +747,7 @@
         if (moved || !single) {
             suppressTap = true;
         }
-        if (single && !inRow && Math.abs(dx) >= SWIPE_DISTANCE && Math.abs(dx) > Math.abs(dy)) {
+        if (single && Math.abs(dx) >= SWIPE_DISTANCE && Math.abs(dx) > Math.abs(dy)) {
             turn(dx < 0 ? 1 : -1);
         }
     }
