@@ -136,7 +136,7 @@ void TestPreviewWindow::failuresOfferReload_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("export fails") << "missing picture" << "no-such-picture.png";
+    QTest::newRow("export fails") << "icon not a picture" << "not-a-picture.png";
     QTest::newRow("start page missing") << "no start page" << "could not be loaded";
     QTest::newRow("page process killed") << "kill page process" << "page process was killed";
 }
@@ -150,17 +150,18 @@ void TestPreviewWindow::failuresOfferReload()
         boxes.append(text);
         return QMessageBox::Ok;
     };
-    bool missingPicture = breakage == "missing picture";
-    TPreviewWindow preview(
-        [&] {
-            TPageList pages = copyPages(m_demo);
-            if (missingPicture) {
-                pages[0]->SetbackgroundType(bt_Image);
-                pages[0]->SetbackgroundFile("/nowhere/no-such-picture.png");
-            }
-            return pages;
-        },
-        &m_user);
+    // An icon that is no picture stops the export (a missing picture would only be left out).
+    QTemporaryDir files;
+    const QString badIcon = files.filePath("not-a-picture.png");
+    QFile text(badIcon);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("plain text");
+    text.close();
+    const QString icon = m_user.applicationIcon();
+    if (breakage == "icon not a picture")
+        m_user.SetapplicationIcon(badIcon);
+    const auto restoreIcon = qScopeGuard([this, icon] { m_user.SetapplicationIcon(icon); });
+    TPreviewWindow preview([&] { return copyPages(m_demo); }, &m_user);
     preview.show();
     QSignalSpy ready(&preview, &TPreviewWindow::playerReady);
     QSignalSpy failed(&preview, &TPreviewWindow::playerFailed);
@@ -188,7 +189,7 @@ void TestPreviewWindow::failuresOfferReload()
     QVERIFY(boxes.isEmpty());
 
     // Mended, Reload plays again in the same window.
-    missingPicture = false;
+    m_user.SetapplicationIcon(icon);
     ready.clear();
     QTest::mouseClick(reload, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty() || failed.size() > 1, 180000);
