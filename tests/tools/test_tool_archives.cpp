@@ -60,7 +60,7 @@ private:
     QByteArray m_manifest;        // its binary manifest
     QString m_store;              // a key store made by CreateKey
     const QString m_password = QStringLiteral("st\"ore; pw 1");
-    const QString m_alias = QStringLiteral("my.store");
+    const QString m_alias = QStringLiteral("mystore");
 };
 
 QString TestToolArchives::makeFolder(const QString &name)
