@@ -307,6 +307,13 @@ sleep 0.5
 wizard=$(open_with ' as an Android application$' "$main" ctrl+b)
 shot "$wizard" publish-keystore.png
 keys "$wizard" alt+n
+sleep 0.5
+# The page opens in the empty password field; once the confirmation matches, the owner's
+# name field (still empty) takes the focus.
+type_text "$wizard" "Harbor-Key-58"
+keys "$wizard" Tab
+type_text "$wizard" "Harbor-Key-58"
+type_text "$wizard" "Harbor Ceramics"
 shot "$wizard" publish-newkey.png
 file_after "$user_data/Keys/default.key" "$wizard" alt+n
 shot "$wizard" publish-app.png

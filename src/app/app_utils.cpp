@@ -135,6 +135,30 @@ bool isPlainPath(const QString &text)
     return true;
 }
 
+QString withoutAccents(const QString &text)
+{
+    QString result;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            result += c;
+    }
+    return result;
+}
+
+QString plainFileName(const QString &text, const QString &fallback)
+{
+    QString name;
+    for (QChar c : withoutAccents(text)) {
+        if (c.unicode() >= 32 && c.unicode() < 127 && !QStringLiteral("/\\:\"*<>?|").contains(c))
+            name += c;
+    }
+    // A leading dot would hide the file; blanks around a removed character collapse.
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    name = name.simplified();
+    return name.isEmpty() ? fallback : name;
+}
+
 void shellOpen(const QString &file, const QString &parameters)
 {
     const QFileInfo info(file);

@@ -14,6 +14,11 @@ void splitText(const QString &text, const QString &separator, QStringList *list)
 QString fileTitle(const QString &path);
 QString cleanFileName(const QString &text);
 bool isPlainPath(const QString &text);
+// `text` with the accents taken off letters (é -> e) and compatibility forms spelled plainly.
+QString withoutAccents(const QString &text);
+// A file name made of `text` that passes isPlainPath: letters lose their accents, every other
+// character that the rule or a file name refuses is left out; `fallback` when nothing is left.
+QString plainFileName(const QString &text, const QString &fallback);
 void shellOpen(const QString &file, const QString &parameters = QString());
 void listFiles(const QString &folder, QStringList *list);
 bool deleteFolder(const QString &folder);

@@ -156,7 +156,8 @@ TfrmPublish::TfrmPublish(TUser *user, QWidget *parent) : QDialog(parent), m_user
 
     // FormCreate
     fKeytool = std::make_unique<TKeyTool>();
-    connect(edtNewLocation, &QLineEdit::textChanged, this, [this](const QString &t) { fKeytool->SetKeyPath(t); });
+    connect(edtNewLocation, &QLineEdit::textChanged, this, &TfrmPublish::edtNewLocationChange);
+    connect(edtNewAlias, &QLineEdit::textChanged, this, [this](const QString &t) { fKeytool->SetKeyName(t); });
     connect(edtNewPassword, &QLineEdit::textChanged, this, [this](const QString &t) { fKeytool->SetKeyPassword(t); });
     connect(edtVaidity, &QLineEdit::textChanged, this, [this](const QString &t) {
         bool ok = false;
@@ -210,11 +211,12 @@ void TfrmPublish::FormShow()
     edtPassword->setText(m_user->keyStorePassword());
 
     QString destFolder = folderPart(m_user->apkPath());
-    if (destFolder.isEmpty() || !QFileInfo(destFolder).isDir()) {
+    // A remembered folder that the destination rule refuses gives way as well.
+    if (destFolder.isEmpty() || !QFileInfo(destFolder).isDir() || !isPlainPath(destFolder)) {
         destFolder = applicationsFolder();
         QDir().mkpath(destFolder);
     }
-    edtDestPath->setText(destFolder + cleanFileName(m_user->ApplicationName()) + QStringLiteral(".apk"));
+    edtDestPath->setText(destFolder + proposedPackageFile(m_user->ApplicationName()));
 
     const QString prefix = m_user->PackagePrefix();
     edtPackagePrefix->setText(prefix.isEmpty() ? kDefaultPrefix : prefix);
@@ -321,6 +323,7 @@ QString TfrmPublish::pageProblem(bool &nextEnabled)
         return {};
     case pgNewKey: {
         const QString location = edtNewLocation->text();
+        const QString alias = edtNewAlias->text();
         const QString password = edtNewPassword->text();
         const QString confirm = edtNewConfirm->text();
         bool numeric = false;
@@ -330,13 +333,18 @@ QString TfrmPublish::pageProblem(bool &nextEnabled)
         bool named = false;
         for (const QLineEdit *field : {edtCN, edtOU, edtO, edtL, edtST, edtC})
             named = named || !field->text().isEmpty();
-        nextEnabled = !location.isEmpty() && !QFileInfo::exists(location) && password.size() >= kMinPasswordLength
+        nextEnabled = !location.isEmpty() && !QFileInfo::exists(location) && TKeyTool::isPlainAlias(alias)
+                      && password.size() >= kMinPasswordLength
                       && confirm.size() >= kMinPasswordLength && password == confirm
                       && validity >= kMinValidityYears && named;
         if (location.isEmpty())
             return message(36);
         if (QFileInfo::exists(location))
             return message(38);
+        if (alias.isEmpty())
+            return QStringLiteral("Please enter an alias for the key.");
+        if (!TKeyTool::isPlainAlias(alias))
+            return QStringLiteral("The key alias may hold only plain letters (A to Z), digits and the underscore.");
         if (password.isEmpty())
             return message(39);
         if (password.size() < kMinPasswordLength)

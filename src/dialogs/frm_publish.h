@@ -40,10 +40,6 @@ public:
     void Setpublisher(TPublish *value);
     void SetadAds(bool value) { FadAds = value; }
 
-    // The suggestions of the new key store page, read from Resources/test_key.ini.
-    static QString suggestedKeyPassword();
-    static QString suggestedCommonName();
-
     // The state update: information label, error icon and buttons from the current page's
     // inputs. Runs after every change.
     void updateState();
@@ -85,6 +81,7 @@ private:
     void btnSelNewLocationClick();
     void btnBrowseClick();
     void chkShowPswdClick();
+    void edtNewLocationChange(const QString &location);
     void edtMagazineNameChange();
     void openHelp(int messageIndex);
     void lblOpenFolderClick();
@@ -128,9 +125,13 @@ private:
 
     QLineEdit *edtNewLocation;
     QPushButton *btnSelNewLocation;
+    QLineEdit *edtNewAlias;
+    // The alias last proposed for the location; the field follows the location while it holds it.
+    QString fProposedAlias;
     QLineEdit *edtNewPassword;
     QLineEdit *edtNewConfirm;
     QCheckBox *chkShowPswd;
+    QLabel *lblNewPasswordHint;
     QLineEdit *edtVaidity;
     QLineEdit *edtCN;
     QLineEdit *edtOU;

@@ -7,6 +7,7 @@
 #include "app/user_config.h"
 #include "extend_dialogs.h"
 #include "frm_publish_util.h"
+#include "tools/jar_signer.h"
 #include "tools/key_tool.h"
 #include "ui_hooks.h"
 
@@ -15,43 +16,30 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSettings>
 
 using namespace publish_wizard;
-
-namespace {
-
-QString newKeySetting(const char *key)
-{
-    QSettings settings(resourcesFolder() + QStringLiteral("test_key.ini"), QSettings::IniFormat);
-    return settings.value(QStringLiteral("NewKey/") + QLatin1String(key)).toString();
-}
-
-} // namespace
-
-QString TfrmPublish::suggestedKeyPassword()
-{
-    return newKeySetting("Password");
-}
-
-QString TfrmPublish::suggestedCommonName()
-{
-    return newKeySetting("CommonName");
-}
 
 void TfrmPublish::nextSelectKeystore()
 {
     const QString location = edtLocation->text();
     const QString password = edtPassword->text();
-    if (!fKeytool->ValidateStorePassword(location, password)) {
-        showError(this, message(52));
+    // The store made in this run knows its alias; any other is guessed from its file name.
+    const QString alias = location == fCreatedStore && !fKeyName.isEmpty() ? fKeyName
+                                                                            : TKeyTool::aliasForKeyPath(location);
+    // The signers' own loading, so a key that passes here also signs.
+    const TKeyCheck check = checkSigningKey(location, password, alias, password);
+    if (check.problem == TKeyProblem::StorePassword) {
+        showError(this, check.text);
+        return;
+    }
+    if (check.problem == TKeyProblem::Other) {
+        toolErrorDisplay(check.text);
         return;
     }
     // Kept for this run only: TUser never writes the password to the settings file.
     m_user->SetkeyStorePath(location);
     m_user->SetkeyStorePassword(password);
-    const QString alias = TKeyTool::aliasForKeyPath(location);
-    if (fKeytool->ValidateKeyPassword(location, password, alias, password)) {
+    if (check.problem == TKeyProblem::None) {
         fStoreName = location;
         fStorePass = password;
         fKeyName = alias;
@@ -72,12 +60,9 @@ void TfrmPublish::startNewKey()
     const QString remembered = m_user->newKeyStorePath();
     const QString folder = remembered.isEmpty() ? keysFolder() : folderPart(remembered);
     edtNewLocation->setText(folder + kDefaultStoreName);
-    chkShowPswd->setChecked(true);
-    const QString password = suggestedKeyPassword();
-    edtNewPassword->setText(password);
-    edtNewConfirm->setText(password);
-    edtCN->setText(suggestedCommonName());
+    // Password and owner are the user's own: nothing is proposed for them.
     showPage(pgNewKey);
+    edtNewPassword->setFocus();
 }
 
 void TfrmPublish::nextSelectKey()
@@ -86,8 +71,13 @@ void TfrmPublish::nextSelectKey()
     const QString password = edtPassword->text();
     const QString key = cbbSelectKey->currentText();
     const QString keyPassword = edtKeyPassword->text();
-    if (!fKeytool->ValidateKeyPassword(location, password, key, keyPassword)) {
-        showError(this, message(52));
+    const TKeyCheck check = checkSigningKey(location, password, key, keyPassword);
+    if (check.problem == TKeyProblem::Other) {
+        toolErrorDisplay(check.text);
+        return;
+    }
+    if (check.problem != TKeyProblem::None) {
+        showError(this, check.text);
         return;
     }
     fStoreName = location;
@@ -145,6 +135,16 @@ void TfrmPublish::btnSelNewLocationClick()
     const QStringList chosen = runFileDialog(this, request);
     if (!chosen.isEmpty())
         edtNewLocation->setText(chosen.first());
+}
+
+void TfrmPublish::edtNewLocationChange(const QString &location)
+{
+    fKeytool->SetKeyPath(location);
+    // The alias follows the file name until the user types one of their own.
+    const QString proposed = TKeyTool::aliasForKeyPath(location);
+    if (edtNewAlias->text().isEmpty() || edtNewAlias->text() == fProposedAlias)
+        edtNewAlias->setText(proposed);
+    fProposedAlias = proposed;
 }
 
 void TfrmPublish::chkShowPswdClick()

@@ -107,10 +107,16 @@ QWidget *TfrmPublish::createNewKeyPage()
     QWidget *page = namedPage("NewKey", this);
     edtNewLocation = namedEdit("edtNewLocation", page);
     btnSelNewLocation = namedButton("btnSelNewLocation", QStringLiteral("Browse..."), page);
+    edtNewAlias = namedEdit("edtNewAlias", page);
     edtNewPassword = namedEdit("edtNewPassword", page);
     edtNewConfirm = namedEdit("edtNewConfirm", page);
     chkShowPswd = new QCheckBox(QStringLiteral("Show password"), page);
     chkShowPswd->setObjectName(QStringLiteral("chkShowPswd"));
+    lblNewPasswordHint = namedLabel("lblNewPasswordHint",
+                                    QStringLiteral("Keep this password safe: it cannot be recovered, and without it no "
+                                                   "update of your app can be signed."),
+                                    page);
+    lblNewPasswordHint->setWordWrap(true);
     edtVaidity = namedEdit("edtVaidity", page);
     edtVaidity->setText(QStringLiteral("25"));
     edtVaidity->setMaxLength(kValidityDigits);
@@ -143,9 +149,11 @@ QWidget *TfrmPublish::createNewKeyPage()
         ++row;
     };
     addRow("lblNewLocation", QStringLiteral("Location:"), edtNewLocation, btnSelNewLocation);
+    addRow("lblNewAlias", QStringLiteral("Key alias:"), edtNewAlias);
     addRow("lblNewPassword", QStringLiteral("Password:"), edtNewPassword);
     addRow("lblNewConfirm", QStringLiteral("Confirm:"), edtNewConfirm);
     grid->addWidget(chkShowPswd, row++, 1, 1, 2);
+    grid->addWidget(lblNewPasswordHint, row++, 1, 1, 2);
     addRow("lblVaidity", QStringLiteral("&Validity(Years):"), edtVaidity);
     grid->addItem(new QSpacerItem(0, 8), row++, 0);
     addRow("lblCN", QStringLiteral("First and last name:"), edtCN);

@@ -161,7 +161,7 @@ void TfrmPublish::edtMagazineNameChange()
     if (!btnNext->isEnabled())
         return;
     const QString dest = edtDestPath->text();
-    edtDestPath->setText(folderPart(dest) + cleanFileName(edtMagazineName->text()) + QStringLiteral(".apk"));
+    edtDestPath->setText(folderPart(dest) + proposedPackageFile(edtMagazineName->text()));
 }
 
 void TfrmPublish::openHelp(int messageIndex)

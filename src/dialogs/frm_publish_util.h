@@ -1,6 +1,7 @@
 // Widget makers, names and paths that more than one of the publish wizard's files needs.
 #pragma once
 
+#include "app/app_utils.h"
 #include "app/paths.h"
 #include "link_label.h"
 
@@ -33,6 +34,12 @@ inline TLinkLabel *namedLink(const char *name, const QString &text, QWidget *par
     auto *label = new TLinkLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+// The package file proposed for an app name: it always passes the destination rule (isPlainPath).
+inline QString proposedPackageFile(const QString &appName)
+{
+    return plainFileName(appName, QStringLiteral("showcase")) + QStringLiteral(".apk");
 }
 
 // The folder part of a stored path with its separator; empty when it has none.

@@ -10,6 +10,7 @@
 #include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
 #include "tools/find_jre.h"
+#include "tools/jar_signer.h"
 #include "tools/tool_host.h"
 
 #include <QCommandLineParser>
@@ -158,6 +159,17 @@ int runBuildCommand(const QStringList &arguments)
             }
             applySigningKey(info, {QFileInfo(parser.value(keystoreOption)).absoluteFilePath(), parser.value(aliasOption),
                                    *storePassword, *keyPassword});
+            // A key that cannot sign stops the build before any package work. The host loads it
+            // now for the signers as well, so the check costs the build no second loading.
+            toolHost->preloadKey(info.storeFile(), info.storePassword(), info.keyName(), info.keyPassword());
+            const TKeyCheck check = checkSigningKey(info.storeFile(), info.storePassword(), info.keyName(),
+                                                    info.keyPassword());
+            if (check.problem != TKeyProblem::None) {
+                printLine(stderr, formatMessage(103, {check.text}));
+                printLine(stderr, QStringLiteral("Nothing was built. Check the key store, the alias and the passwords "
+                                                 "(QUILLMERE_STORE_PASSWORD, QUILLMERE_KEY_PASSWORD)."));
+                return 1;
+            }
         } else {
             applySigningKey(info, readTestKey());
         }

@@ -84,6 +84,17 @@ TToolCommand signCommand(const QString &store, const QString &storePassword, con
         .quoted(alias);
 }
 
+TToolCommand keyCheckCommand(const QString &store, const QString &storePassword, const QString &keyPassword,
+                             const QString &alias)
+{
+    return javaJarCommand(kJarSignerJar)
+        .bare(QStringLiteral("-check"))
+        .bare(QStringLiteral("-keystore")).quoted(store)
+        .secretOption(QStringLiteral("-storepass"), storePassword)
+        .secretOption(QStringLiteral("-keypass"), keyPassword)
+        .quoted(alias);
+}
+
 TToolCommand alignCommand(const QString &toolsFolder, const QString &apk, const QString &alignedApk)
 {
     return TToolCommand()

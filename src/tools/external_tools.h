@@ -29,6 +29,9 @@ TToolCommand keyPasswordCommand(const QString &alias, const QString &keyPassword
 // Signs `apk` in place (JAR signature, SHA-256) with the key `alias` of `store`.
 TToolCommand signCommand(const QString &store, const QString &storePassword, const QString &keyPassword,
                          const QString &apk, const QString &alias);
+// Opens the key `alias` of `store` as signCommand does, and signs nothing.
+TToolCommand keyCheckCommand(const QString &store, const QString &storePassword, const QString &keyPassword,
+                             const QString &alias);
 // Aligns `apk` to 4 bytes into `alignedApk` (overwritten), verbosely.
 TToolCommand alignCommand(const QString &toolsFolder, const QString &apk, const QString &alignedApk);
 // Patches the compiled manifest of `manifestFolder` into `workFolder`: each value replaces

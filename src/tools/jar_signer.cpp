@@ -7,6 +7,7 @@
 #include "external_tools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr int kAlignFailedMessage = 102;
+// The exit statuses by which JarSigner.jar names a key failure (JarSign.java).
+constexpr int kWrongStorePassword = 2;
+constexpr int kWrongKeyPassword = 3;
+constexpr int kNoSigningKey = 4;
 
 bool signerFailed(const QString &output, int exitCode)
 {
@@ -34,6 +39,29 @@ bool replaceFile(const QString &source, const QString &target)
 }
 
 } // namespace
+
+TKeyCheck checkSigningKey(const QString &storeFile, const QString &storePassword, const QString &alias,
+                          const QString &keyPassword)
+{
+    int exitCode = 0;
+    const QString output =
+        runCommand(keyCheckCommand(storeFile, storePassword, keyPassword, alias), toolsFolder(), &exitCode).trimmed();
+    if (!signerFailed(output, exitCode))
+        return {};
+    const QString store = QDir::toNativeSeparators(storeFile);
+    switch (exitCode) {
+    case kWrongStorePassword:
+        return {TKeyProblem::StorePassword, QStringLiteral("The key store password is wrong for %1.").arg(store)};
+    case kWrongKeyPassword:
+        return {TKeyProblem::KeyPassword,
+                QStringLiteral("The key password is wrong for the key \"%1\" of %2.").arg(alias, store)};
+    case kNoSigningKey:
+        return {TKeyProblem::NoKey, QStringLiteral("The key store %1 has no key \"%2\" that can sign.").arg(store, alias)};
+    default:
+        return {TKeyProblem::Other,
+                output.isEmpty() ? QStringLiteral("The key check failed (status %1).").arg(exitCode) : output};
+    }
+}
 
 TJarSigner::TJarSigner()
     : fToolPath(toolsFolder())

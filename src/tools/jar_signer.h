@@ -2,6 +2,23 @@
 
 #include <QString>
 
+// What keeps a signing key from signing.
+enum class TKeyProblem { None, StorePassword, KeyPassword, NoKey, Other };
+
+struct TKeyCheck
+{
+    TKeyProblem problem = TKeyProblem::None;
+    // What is wrong, for the user; never a password. Empty when nothing is.
+    QString text;
+};
+
+// Opens the key `alias` of `storeFile` with the signers' own loading (JarSigner.jar -check,
+// in the current tool host when there is one, which reuses a key it loaded ahead) and signs
+// nothing, so a build can refuse the key before any work. Raises TError only when the
+// runtime cannot be started.
+TKeyCheck checkSigningKey(const QString &storeFile, const QString &storePassword, const QString &alias,
+                          const QString &keyPassword);
+
 // Finishes a package build: signs the unsigned package in place with JarSigner.jar, aligns
 // it into its destination with the aligner of Tools/ and removes the unsigned file. Both
 // tools run in Tools/. Main thread only, inside the package build.

@@ -1,11 +1,14 @@
 #include "key_tool.h"
 
+#include "app/app_utils.h"
 #include "app/error.h"
 #include "app/paths.h"
 #include "command_runner.h"
 #include "external_tools.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,11 @@ constexpr int kDaysPerYear = 365;
 bool reportsFailure(const QString &output, int exitCode)
 {
     return output.contains(kFailureWord, Qt::CaseSensitive) || exitCode != 0;
+}
+
+bool isAliasCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
 } // namespace
@@ -34,19 +42,35 @@ QString TKeyTool::aliasForKeyPath(const QString &keyPath)
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
         name.truncate(dot);
-    return name.toLower();
+    QString alias;
+    for (QChar c : withoutAccents(name)) {
+        if (isAliasCharacter(c))
+            alias += c.toLower();
+    }
+    // A name of other characters only still gives a key an alias.
+    return alias.isEmpty() ? QStringLiteral("key") : alias;
+}
+
+bool TKeyTool::isPlainAlias(const QString &alias)
+{
+    return !alias.isEmpty() && std::all_of(alias.cbegin(), alias.cend(), isAliasCharacter);
+}
+
+QString TKeyTool::keyAlias() const
+{
+    return FKeyName.isEmpty() ? aliasForKeyPath(FKeyPath) : FKeyName;
 }
 
 TToolCommand TKeyTool::createKeyCommand() const
 {
-    return keyStoreCreateCommand(FKeyPath, aliasForKeyPath(FKeyPath), FValidity * kDaysPerYear, FKeyPassword,
+    return keyStoreCreateCommand(FKeyPath, keyAlias(), FValidity * kDaysPerYear, FKeyPassword,
                                  distinguishedNameText(FCreatorName, FOrganizationalUnit, FOrganizational,
                                                        FCityOrLocality, FStateOrProvince, FCountryCode));
 }
 
 void TKeyTool::CreateKey()
 {
-    FKeyName = aliasForKeyPath(FKeyPath);
+    FKeyName = keyAlias();
     int exitCode = 0;
     const QString output = runCommand(createKeyCommand(), fToolPath, &exitCode);
     if (reportsFailure(output, exitCode))

@@ -38,13 +38,16 @@ public:
     QString keyRootPath() const { return fKeyRootPath; }
     QString toolPath() const { return fToolPath; }
 
-    // The alias CreateKey gives the key of `keyPath`: its file name without extension, lower case.
+    // The alias proposed for the key of `keyPath`: its file name without extension, accents
+    // taken off, only letters, digits and underscores, lower case as key stores keep aliases.
     static QString aliasForKeyPath(const QString &keyPath);
+    // Whether `alias` holds only ASCII letters, digits and underscores, at least one.
+    static bool isPlainAlias(const QString &alias);
     // The command CreateKey runs for the current properties (for display, masked, and tests).
     TToolCommand createKeyCommand() const;
 
-    // Creates the store KeyPath with one key (alias from the file name, stored in KeyName;
-    // KeyPassword for store and key). Raises TError with the tool's output on failure. An
+    // Creates the store KeyPath with one key (alias KeyName; when empty, the one proposed for
+    // the file name, then stored in KeyName; KeyPassword for store and key). Raises TError with the tool's output on failure. An
     // existing file is never replaced: the tool refuses it.
     void CreateKey();
     // Appends the key aliases of the store `name` to `keys` (nothing runs when `keys` is null).
@@ -56,6 +59,8 @@ public:
                              const QString &keypass) const;
 
 private:
+    QString keyAlias() const;
+
     QString fKeyRootPath;
     QString fToolPath;
     QString FKeyPath;

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,15 @@ QString run(const QString &program, const QStringList &arguments, int *exitCode 
     if (exitCode)
         *exitCode = process.exitCode();
     return QString::fromLocal8Bit(process.readAll());
+}
+
+// A new key store password of the user's own.
+const QString kNewPassword = QStringLiteral("Tide-Pool-58");
+
+// The work folders of the builds.
+QStringList workFolders()
+{
+    return QDir(buildTempFolder()).entryList({QStringLiteral("ShowCase*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -127,6 +137,18 @@ struct Wizard
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
                           indicator ? QPoint(6, target->height() / 2) : target->rect().center());
     }
+    // The new key page's password (twice) and owner name, typed.
+    void fillNewKey(const QString &owner = QStringLiteral("Ana Lopes")) const
+    {
+        type("edtNewPassword", kNewPassword);
+        type("edtNewConfirm", kNewPassword);
+        type("edtCN", owner);
+    }
+    // Sets a field's text the keyboard cannot type (letters outside the test keyboard).
+    void setText(const char *field, const QString &text) const
+    {
+        get<QLineEdit>(field)->setText(text);
+    }
     // Page 0 with an existing store, then Next.
     void useStore(const QString &store, const QString &password) const
     {
@@ -172,9 +194,13 @@ private slots:
     void opening();
     void selectKeystoreRules_data();
     void selectKeystoreRules();
+    void newKeyStartsEmpty();
     void newKeyRules_data();
     void newKeyRules();
-    void showPassword();
+    void aliasFollowsFileName_data();
+    void aliasFollowsFileName();
+    void proposedDestination_data();
+    void proposedDestination();
     void createAndSignRules_data();
     void createAndSignRules();
     void appNameMovesDestination();
@@ -182,6 +208,8 @@ private slots:
     void helpLinks();
     void existingStores_data();
     void existingStores();
+    void keyPagesStopBeforeBuild_data();
+    void keyPagesStopBeforeBuild();
     void cancelKeepsKeyStore();
     void overwriteNoBuildsNothing();
     void showcaseCheckBlocks();
@@ -201,6 +229,7 @@ private:
     std::unique_ptr<TUser> m_user;
     QString m_guessStore;     // alias = file title, key password = store password
     QString m_otherStore;     // alias "mykey" under another file name
+    QString m_secretStore;    // alias = file title, a secret key that cannot sign
     std::unique_ptr<TUser> m_page3User;
     std::unique_ptr<Wizard> m_page3;
 };
@@ -217,6 +246,16 @@ void TestPublishWizard::initTestCase()
     makeStore(made, QStringLiteral("secret2"));
     m_otherStore = m_dir.filePath(QStringLiteral("release-store.key"));
     QVERIFY(QFile::rename(made, m_otherStore));
+    m_secretStore = m_dir.filePath(QStringLiteral("secret.key"));
+    int code = -1;
+    const QString made3 = run(applicationFolder() + QStringLiteral("jre/bin/keytool"),
+                              {QStringLiteral("-genseckey"), QStringLiteral("-keystore"), m_secretStore,
+                               QStringLiteral("-storetype"), QStringLiteral("PKCS12"), QStringLiteral("-alias"),
+                               QStringLiteral("secret"), QStringLiteral("-keyalg"), QStringLiteral("AES"),
+                               QStringLiteral("-keysize"), QStringLiteral("128"), QStringLiteral("-storepass"),
+                               QStringLiteral("secret3")},
+                              &code);
+    QVERIFY2(code == 0, qPrintable(made3));
 }
 
 void TestPublishWizard::cleanup()
@@ -388,30 +427,64 @@ void TestPublishWizard::selectKeystoreRules()
     QVERIFY(wizard.enabled("btnNext"));
 }
 
+void TestPublishWizard::newKeyStartsEmpty()
+{
+    TUser user(m_dir.filePath(QStringLiteral("EmptyKeyConfig")));
+    user.SetApplicationName(QStringLiteral("Harbor"));
+    Wizard wizard(user);
+    wizard.click("rbCreateNewStore");
+    wizard.click("btnNext");
+    QCOMPARE(wizard.page(), int(TfrmPublish::pgNewKey));
+    // No password and no owner are proposed: they are the user's own.
+    for (const char *field : {"edtNewPassword", "edtNewConfirm", "edtCN", "edtOU", "edtO", "edtL", "edtST", "edtC"})
+        QVERIFY2(wizard.get<QLineEdit>(field)->text().isEmpty(), field);
+    verifyHeader(wizard, message(39));
+    QVERIFY(!wizard.enabled("btnNext"));
+    QCOMPARE(wizard.window->focusWidget(), wizard.get("edtNewPassword"));
+    QVERIFY(wizard.get<QLabel>("lblNewPasswordHint")->isVisible());
+    QVERIFY(wizard.get<QLabel>("lblNewPasswordHint")->text().contains(QLatin1String("cannot be recovered")));
+    // The password is hidden until the user asks to see it.
+    QVERIFY(!wizard.get<QCheckBox>("chkShowPswd")->isChecked());
+    for (QLineEdit::EchoMode mode : {QLineEdit::Password, QLineEdit::Normal, QLineEdit::Password}) {
+        for (const char *field : {"edtNewPassword", "edtNewConfirm"})
+            QCOMPARE(wizard.get<QLineEdit>(field)->echoMode(), mode);
+        wizard.click("chkShowPswd");
+    }
+    // Validity takes digits only.
+    wizard.type("edtVaidity", QString());
+    QTest::keyClicks(wizard.get("edtVaidity"), "3a-0");
+    QCOMPARE(wizard.get<QLineEdit>("edtVaidity")->text(), QStringLiteral("30"));
+}
+
 void TestPublishWizard::newKeyRules_data()
 {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("field");      // "password" types both password fields
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("message");
+    QTest::addColumn<QString>("expected");   // a message number, or words of the rule
     QTest::addColumn<bool>("next");
-    QTest::newRow("suggested values") << "" << "" << 0 << true;
-    QTest::newRow("no location") << "edtNewLocation" << "" << 36 << false;
-    QTest::newRow("location exists") << "edtNewLocation" << "store" << 38 << false;
-    QTest::newRow("no password") << "edtNewPassword" << "" << 39 << false;
-    QTest::newRow("password of 5") << "edtNewPassword" << "abcde" << 40 << false;
-    QTest::newRow("confirmation differs") << "edtNewConfirm" << "480918" << 41 << false;
-    QTest::newRow("no validity") << "edtVaidity" << "" << 46 << false;
-    QTest::newRow("validity 24") << "edtVaidity" << "24" << 47 << false;
-    QTest::newRow("validity 25") << "edtVaidity" << "25" << 0 << true;
-    QTest::newRow("validity 1000") << "edtVaidity" << "1000" << 0 << true;
-    QTest::newRow("no name") << "edtCN" << "" << 48 << false;
+    QTest::newRow("all filled in") << "" << "" << "" << true;
+    QTest::newRow("no location") << "edtNewLocation" << "" << "36" << false;
+    QTest::newRow("location exists") << "edtNewLocation" << "store" << "38" << false;
+    QTest::newRow("no alias") << "edtNewAlias" << "" << "Please enter an alias" << false;
+    QTest::newRow("alias with a blank") << "edtNewAlias" << "my key" << "alias may hold only" << false;
+    QTest::newRow("alias with a dot") << "edtNewAlias" << "my.key" << "alias may hold only" << false;
+    QTest::newRow("alias my_Key2") << "edtNewAlias" << "my_Key2" << "" << true;
+    QTest::newRow("no password") << "password" << "" << "39" << false;
+    QTest::newRow("password of 5") << "password" << "abcde" << "40" << false;
+    QTest::newRow("password of 6") << "password" << "abcdef" << "" << true;
+    QTest::newRow("confirmation differs") << "edtNewConfirm" << "Tide-Pool-59" << "41" << false;
+    QTest::newRow("no validity") << "edtVaidity" << "" << "46" << false;
+    QTest::newRow("validity 24") << "edtVaidity" << "24" << "47" << false;
+    QTest::newRow("validity 25") << "edtVaidity" << "25" << "" << true;
+    QTest::newRow("validity 1000") << "edtVaidity" << "1000" << "" << true;
+    QTest::newRow("no owner") << "edtCN" << "" << "48" << false;
 }
 
 void TestPublishWizard::newKeyRules()
 {
     QFETCH(QString, field);
     QFETCH(QString, value);
-    QFETCH(int, message);
+    QFETCH(QString, expected);
     QFETCH(bool, next);
 
     TUser user(m_dir.filePath(QStringLiteral("NewKeyConfig")));
@@ -420,23 +493,33 @@ void TestPublishWizard::newKeyRules()
     wizard.click("rbCreateNewStore");
     wizard.click("btnNext");
     QCOMPARE(wizard.page(), int(TfrmPublish::pgNewKey));
-    // The suggestions: the folder of the last new store, and the settings file's values.
+    // Proposed: the folder of the last new store, the alias of the file name, 25 years.
     QCOMPARE(wizard.get<QLineEdit>("edtNewLocation")->text(), m_dir.filePath(QStringLiteral("stores/default.key")));
-    QCOMPARE(wizard.get<QLineEdit>("edtNewPassword")->text(), TfrmPublish::suggestedKeyPassword());
-    QCOMPARE(wizard.get<QLineEdit>("edtNewConfirm")->text(), TfrmPublish::suggestedKeyPassword());
-    QCOMPARE(TfrmPublish::suggestedKeyPassword(), QStringLiteral("480917"));
-    QCOMPARE(wizard.get<QLineEdit>("edtCN")->text(), QStringLiteral("tavro"));
+    QCOMPARE(wizard.get<QLineEdit>("edtNewAlias")->text(), QStringLiteral("default"));
     QCOMPARE(wizard.get<QLineEdit>("edtVaidity")->text(), QStringLiteral("25"));
+    wizard.fillNewKey();
 
-    if (!field.isEmpty())
-        wizard.type(field.toLatin1().constData(), value == "store" ? m_guessStore : value);
-    verifyHeader(wizard, message ? ::message(message) : QString());
+    const QByteArray edited = field == "password" ? QByteArray("edtNewPassword") : field.toLatin1();
+    if (field == "password") {
+        wizard.type("edtNewPassword", value);
+        wizard.type("edtNewConfirm", value);
+    } else if (!field.isEmpty()) {
+        wizard.type(edited.constData(), value == "store" ? m_guessStore : value);
+    }
+    bool number = false;
+    const int messageIndex = expected.toInt(&number);
+    if (number)
+        verifyHeader(wizard, message(messageIndex));
+    else if (!expected.isEmpty())
+        QVERIFY2(wizard.information().contains(expected), qPrintable(wizard.information()));
+    else
+        verifyHeader(wizard, QString());
     QCOMPARE(wizard.enabled("btnNext"), next);
-    if (message == 48)
+    if (expected == "48")
         QCOMPARE(wizard.window->focusWidget(), wizard.get("edtCN"));
     // Enter with Next disabled does nothing.
     if (!next) {
-        QTest::keyClick(wizard.get(field.toLatin1().constData()), Qt::Key_Return);
+        QTest::keyClick(wizard.get(edited.constData()), Qt::Key_Return);
         QCOMPARE(wizard.page(), int(TfrmPublish::pgNewKey));
     }
     QVERIFY(wizard.enabled("btnBack"));
@@ -444,23 +527,72 @@ void TestPublishWizard::newKeyRules()
     QCOMPARE(wizard.page(), int(TfrmPublish::pgSelectKeystore));
 }
 
-void TestPublishWizard::showPassword()
+void TestPublishWizard::aliasFollowsFileName_data()
 {
-    TUser user(m_dir.filePath(QStringLiteral("ShowConfig")));
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("plain") << "Shop.key" << "shop";
+    QTest::newRow("accents, blank, apostrophe") << "\u00e9lodie's Caf\u00e9.key" << "elodiescafe";
+    QTest::newRow("dots and dashes") << "release-key.v2.key" << "releasekeyv2";
+    QTest::newRow("underscore kept") << "my_store.key" << "my_store";
+    QTest::newRow("no usable letter") << "\u5546\u5e97.key" << "key";
+}
+
+void TestPublishWizard::aliasFollowsFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, alias);
+
+    TUser user(m_dir.filePath(QStringLiteral("AliasConfig")));
     Wizard wizard(user);
     wizard.click("rbCreateNewStore");
     wizard.click("btnNext");
-    auto *show = wizard.get<QCheckBox>("chkShowPswd");
-    QVERIFY(show->isChecked());
-    for (const char *field : {"edtNewPassword", "edtNewConfirm"})
-        QCOMPARE(wizard.get<QLineEdit>(field)->echoMode(), QLineEdit::Normal);
-    wizard.click("chkShowPswd");
-    for (const char *field : {"edtNewPassword", "edtNewConfirm"})
-        QCOMPARE(wizard.get<QLineEdit>(field)->echoMode(), QLineEdit::Password);
-    // Validity takes digits only.
-    wizard.type("edtVaidity", QString());
-    QTest::keyClicks(wizard.get("edtVaidity"), "3a-0");
-    QCOMPARE(wizard.get<QLineEdit>("edtVaidity")->text(), QStringLiteral("30"));
+    const QString location = m_dir.filePath(QStringLiteral("aliases/")) + fileName;
+    const bool typeable = std::all_of(fileName.cbegin(), fileName.cend(), [](QChar c) { return c.unicode() < 128; });
+    if (typeable)
+        wizard.type("edtNewLocation", location);
+    else
+        wizard.setText("edtNewLocation", location);
+    QCOMPARE(wizard.get<QLineEdit>("edtNewAlias")->text(), alias);
+    wizard.fillNewKey();
+    verifyHeader(wizard, QString());
+    // An alias of the user's own stays when the file name changes.
+    wizard.type("edtNewAlias", QStringLiteral("own_alias"));
+    wizard.type("edtNewLocation", m_dir.filePath(QStringLiteral("aliases/other.key")));
+    QCOMPARE(wizard.get<QLineEdit>("edtNewAlias")->text(), QStringLiteral("own_alias"));
+}
+
+void TestPublishWizard::proposedDestination_data()
+{
+    QTest::addColumn<QString>("appName");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("accents") << "Caf\u00e9 Cr\u00e8me" << "Cafe Creme.apk";
+    QTest::newRow("signs the rule refuses") << "Sale? <50%> |now|" << "Sale 50% now.apk";
+    QTest::newRow("another script only") << "\u5546\u5e97" << "showcase.apk";
+    QTest::newRow("mixed scripts") << "Cr\u00e8me \u5546\u5e97" << "Creme.apk";
+    QTest::newRow("leading dot") << ".hidden" << "hidden.apk";
+}
+
+void TestPublishWizard::proposedDestination()
+{
+    QFETCH(QString, appName);
+    QFETCH(QString, fileName);
+
+    // Proposed when the wizard opens.
+    {
+        TUser user(m_dir.filePath(QStringLiteral("DestConfig")));
+        user.SetApplicationName(appName);
+        Wizard wizard(user);
+        const QString dest = wizard.get<QLineEdit>("edtDestPath")->text();
+        QCOMPARE(dest, applicationsFolder() + fileName);
+        QVERIFY(isPlainPath(dest));
+    }
+    // Proposed again when the app name changes: the page's rule passes.
+    Wizard &wizard = page3Wizard();
+    wizard.setText("edtMagazineName", appName);
+    QCOMPARE(wizard.get<QLineEdit>("edtDestPath")->text(), m_dir.filePath(QStringLiteral("rules/")) + fileName);
+    verifyHeader(wizard, QString());
+    QVERIFY(wizard.enabled("btnNext"));
 }
 
 void TestPublishWizard::createAndSignRules_data()
@@ -588,7 +720,6 @@ void TestPublishWizard::existingStores_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("byEnter");
     QTest::addColumn<int>("page");             // page after Next
-    QTest::newRow("wrong store password") << "guess" << "wrong12" << false << int(TfrmPublish::pgSelectKeystore);
     QTest::newRow("alias guessed, straight to page 3") << "guess" << "secret1" << true << int(TfrmPublish::pgCreateAndSign);
     QTest::newRow("alias not guessed, key list") << "other" << "secret2" << false << int(TfrmPublish::pgSelectKey);
 }
@@ -613,13 +744,6 @@ void TestPublishWizard::existingStores()
         wizard.click("btnNext");
     QCOMPARE(wizard.page(), page);
     QVERIFY(wizard.enabled("btnCancel"));
-    if (page == TfrmPublish::pgSelectKeystore) {
-        QCOMPARE(answers.boxTexts, QStringList{message(52)});
-        QCOMPARE(answers.boxIcons.value(0), QMessageBox::Critical);
-        QVERIFY(wizard.enabled("btnNext"));
-        QVERIFY(user.keyStorePath().isEmpty());
-        return;
-    }
     QVERIFY(answers.boxTexts.isEmpty());
     QCOMPARE(user.keyStorePath(), location);
     QCOMPARE(user.keyStorePassword(), password);
@@ -629,12 +753,6 @@ void TestPublishWizard::existingStores()
         QCOMPARE(keys->currentText(), QStringLiteral("mykey"));
         verifyHeader(wizard, message(42));
         QVERIFY(!wizard.enabled("btnNext"));
-        // A wrong key password: message 52, the page stays.
-        wizard.type("edtKeyPassword", QStringLiteral("nope"));
-        verifyHeader(wizard, QString());
-        wizard.click("btnNext");
-        QCOMPARE(answers.boxTexts, QStringList{message(52)});
-        QCOMPARE(wizard.page(), int(TfrmPublish::pgSelectKey));
         wizard.type("edtKeyPassword", QStringLiteral("secret2"));
         QTest::keyClick(wizard.get("edtKeyPassword"), Qt::Key_Enter);
         QCOMPARE(wizard.page(), int(TfrmPublish::pgCreateAndSign));
@@ -643,6 +761,52 @@ void TestPublishWizard::existingStores()
     wizard.click("btnBack");
     QCOMPARE(wizard.page(), int(TfrmPublish::pgSelectKeystore));
     QCOMPARE(wizard.get<QLineEdit>("edtLocation")->text(), location);
+}
+
+void TestPublishWizard::keyPagesStopBeforeBuild_data()
+{
+    QTest::addColumn<QString>("store");        // "guess", "other" or "secret"
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("keyPassword");  // typed on the key page; empty: no key page
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("wrong store password") << "guess" << "wrong12" << "" << int(TfrmPublish::pgSelectKeystore)
+                                          << "The key store password is wrong";
+    QTest::newRow("wrong key password") << "other" << "secret2" << "nope12" << int(TfrmPublish::pgSelectKey)
+                                        << "The key password is wrong for the key \"mykey\"";
+    QTest::newRow("key that cannot sign") << "secret" << "secret3" << "secret3" << int(TfrmPublish::pgSelectKey)
+                                          << "has no key \"secret\" that can sign";
+}
+
+void TestPublishWizard::keyPagesStopBeforeBuild()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, password);
+    QFETCH(QString, keyPassword);
+    QFETCH(int, page);
+    QFETCH(QString, words);
+
+    Answers answers;
+    TUser user(m_dir.filePath(QStringLiteral("StopConfig")));
+    Wizard wizard(user);
+    const QStringList before = workFolders();
+    wizard.useStore(store == "guess" ? m_guessStore : store == "other" ? m_otherStore : m_secretStore, password);
+    if (!keyPassword.isEmpty()) {
+        QVERIFY2(answers.boxTexts.isEmpty(), qPrintable(answers.boxTexts.join(u'\n')));
+        QCOMPARE(wizard.page(), int(TfrmPublish::pgSelectKey));
+        wizard.type("edtKeyPassword", keyPassword);
+        wizard.click("btnNext");
+    }
+    // The key page stays, saying which password (or key) is wrong; the build never began.
+    QCOMPARE(wizard.page(), page);
+    QCOMPARE(answers.boxTexts.size(), 1);
+    QVERIFY2(answers.boxTexts.first().contains(words), qPrintable(answers.boxTexts.first()));
+    QCOMPARE(answers.boxIcons.value(0), QMessageBox::Critical);
+    QVERIFY(wizard.enabled("btnNext"));
+    QVERIFY(wizard.get<QPlainTextEdit>("memBuildLog")->toPlainText().isEmpty());
+    QCOMPARE(workFolders(), before);
+    if (page == TfrmPublish::pgSelectKeystore)
+        QVERIFY(user.keyStorePath().isEmpty());
 }
 
 void TestPublishWizard::cancelKeepsKeyStore()
@@ -784,6 +948,7 @@ void TestPublishWizard::toolErrors()
         wizard.click("rbCreateNewStore");
         wizard.click("btnNext");
         wizard.type("edtNewLocation", m_dir.filePath(QStringLiteral("tool-error.key")));
+        wizard.fillNewKey();
         wizard.click("btnNext");
         if (javaRuntime) {
             QCOMPARE(answers.boxTexts, QStringList{message(59)});
@@ -842,6 +1007,9 @@ void TestPublishWizard::buildWithNewKeyStore()
     // A folder that does not exist yet is made for the new store.
     const QString store = m_dir.filePath(QStringLiteral("new keys/Release.key"));
     wizard.type("edtNewLocation", store);
+    QCOMPARE(wizard.get<QLineEdit>("edtNewAlias")->text(), QStringLiteral("release"));
+    wizard.type("edtNewAlias", QStringLiteral("harbor_2024"));
+    wizard.fillNewKey(QStringLiteral("Ana Lopes"));
     wizard.type("edtO", QStringLiteral("Harbor Ceramics"));
     wizard.type("edtC", QStringLiteral("PT"));
     wizard.click("btnNext");
@@ -850,6 +1018,10 @@ void TestPublishWizard::buildWithNewKeyStore()
     QVERIFY(QFileInfo::exists(store));
     QCOMPARE(user.keyStorePath(), store);
     QCOMPARE(user.newKeyStorePath(), store);
+    // The key has the alias typed.
+    QStringList keys;
+    TKeyTool().GetKeyList(store, kNewPassword, &keys);
+    QCOMPARE(keys, QStringList{QStringLiteral("harbor_2024")});
 
     const QString dest = m_dir.filePath(QStringLiteral("out/Harbor Ceramics.apk"));
     wizard.type("edtDestPath", dest);
@@ -875,7 +1047,7 @@ void TestPublishWizard::buildWithNewKeyStore()
     QVERIFY2(partial.size() >= 2, qPrintable(QStringLiteral("painted with %1 of %2 lines").arg(partial.size()).arg(lines)));
 
     const QString verified = verifiedPackage(dest);
-    QVERIFY2(verified.contains(QLatin1String("CN=tavro")), qPrintable(verified));
+    QVERIFY2(verified.contains(QLatin1String("CN=Ana Lopes")), qPrintable(verified));
     QVERIFY2(verified.contains(QLatin1String("O=Harbor Ceramics")), qPrintable(verified));
 
     QCOMPARE(wizard.get<QLabel>("lblSuccess")->text(), formatMessage(55, {QStringLiteral("Harbor Ceramics.apk")}));
@@ -902,7 +1074,7 @@ void TestPublishWizard::buildWithNewKeyStore()
     QCOMPARE(saved.VersionName(), QStringLiteral("1.2"));
     QCOMPARE(saved.keyStorePath(), store);
     QVERIFY(saved.keyStorePassword().isEmpty());
-    QVERIFY(!fileBytes(user.FUserConfigFilePath).contains(TfrmPublish::suggestedKeyPassword().toUtf8()));
+    QVERIFY(!fileBytes(user.FUserConfigFilePath).contains(kNewPassword.toUtf8()));
 
     // Back to the first page: the new store is the existing one now, ready to use.
     wizard.click("btnBack");
@@ -910,8 +1082,11 @@ void TestPublishWizard::buildWithNewKeyStore()
     QCOMPARE(wizard.page(), int(TfrmPublish::pgSelectKeystore));
     QVERIFY(wizard.get<QRadioButton>("rbUseExistsStore")->isChecked());
     QCOMPARE(wizard.get<QLineEdit>("edtLocation")->text(), store);
-    QCOMPARE(wizard.get<QLineEdit>("edtPassword")->text(), TfrmPublish::suggestedKeyPassword());
+    QCOMPARE(wizard.get<QLineEdit>("edtPassword")->text(), kNewPassword);
     QVERIFY(wizard.enabled("btnNext"));
+    // Next finds the new store's own alias and goes straight to the package page.
+    wizard.click("btnNext");
+    QCOMPARE(wizard.page(), int(TfrmPublish::pgCreateAndSign));
 }
 
 void TestPublishWizard::buildWithKeyChosenOnPage1()

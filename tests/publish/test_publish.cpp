@@ -167,6 +167,8 @@ private slots:
     void toolHostChangesNothing();
     void testBuild();
     void headlessDemoBuild();
+    void headlessWrongKey_data();
+    void headlessWrongKey();
 };
 
 void TestPublish::initTestCase()
@@ -1175,6 +1177,57 @@ void TestPublish::headlessDemoBuild()
     QVERIFY(process.waitForFinished(60000));
     QVERIFY(process.exitCode() != 0);
     QVERIFY(!process.readAllStandardError().isEmpty());
+}
+
+void TestPublish::headlessWrongKey_data()
+{
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("storePassword");
+    QTest::addColumn<QString>("keyPassword");
+    QTest::addColumn<QString>("words");
+    const TTestKey key = readTestKey();
+    QTest::newRow("wrong store password") << key.alias << "Wrong-Store-Pw" << key.keyPassword
+                                          << "The key store password is wrong";
+    QTest::newRow("wrong key password") << key.alias << key.storePassword << "Wrong-Key-Pw"
+                                        << "The key password is wrong for the key \"" + key.alias + "\"";
+    QTest::newRow("no such key") << "nokey" << key.storePassword << key.keyPassword << "has no key \"nokey\"";
+}
+
+void TestPublish::headlessWrongKey()
+{
+    QFETCH(QString, alias);
+    QFETCH(QString, storePassword);
+    QFETCH(QString, keyPassword);
+    QFETCH(QString, words);
+
+    const QString store = m_dir.filePath(QStringLiteral("wrong-key/release.key"));
+    QDir().mkpath(QFileInfo(store).absolutePath());
+    if (!QFileInfo::exists(store))
+        QVERIFY(QFile::copy(readTestKey().storeFile, store));
+    const QString out = m_dir.filePath(QStringLiteral("wrong-key/out.apk"));
+    const QStringList before = workFolders();
+
+    // A work folder kept on failure would show that the build got that far.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLMERE_STORE_PASSWORD"), storePassword);
+    environment.insert(QStringLiteral("QUILLMERE_KEY_PASSWORD"), keyPassword);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"),
+                  {QStringLiteral("build"), QStringLiteral(QM_APP_DIR "/demo/demo.xml"), QStringLiteral("-o"), out,
+                   QStringLiteral("--keystore"), store, QStringLiteral("--alias"), alias,
+                   QStringLiteral("--keep-work-folder")});
+    QVERIFY(process.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(errors.contains(words), qPrintable(errors));
+    for (const QString &password : {storePassword, keyPassword})
+        QVERIFY2(!errors.contains(password), qPrintable(errors));
+    // Stopped before the export: no content copied, no work folder, no package.
+    QVERIFY2(!errors.contains(message(107)), qPrintable(errors));
+    QCOMPARE(workFolders(), before);
+    QVERIFY(!QFileInfo::exists(out));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
 }
 
 // As a build that is killed while it works: makes its work folders with the build's own

@@ -200,7 +200,7 @@ void TestCommandRunner::keyToolCommand()
     tool.SetKeyPath(QStringLiteral("/home/u/Keys/My.Store.key"));
     tool.SetKeyPassword(QStringLiteral("secret"));
     QStringList arguments = tool.createKeyCommand().arguments();
-    QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-alias")) + 1), QStringLiteral("my.store"));
+    QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-alias")) + 1), QStringLiteral("mystore"));
     QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-validity")) + 1), QStringLiteral("9125"));
     // All fields empty still give the six labels, each followed by its blank.
     QCOMPARE(arguments.last(), QStringLiteral("CN =  OU =  O =  L =  ST =  C =  "));
@@ -211,6 +211,10 @@ void TestCommandRunner::keyToolCommand()
     arguments = tool.createKeyCommand().arguments();
     QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-validity")) + 1), QStringLiteral("0"));
     QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-alias")) + 1), QStringLiteral("shop"));
+    // An alias given to the tool wins over the file name's.
+    tool.SetKeyName(QStringLiteral("own_key"));
+    arguments = tool.createKeyCommand().arguments();
+    QCOMPARE(arguments.at(arguments.indexOf(QStringLiteral("-alias")) + 1), QStringLiteral("own_key"));
 }
 
 void TestCommandRunner::runCommand_data()

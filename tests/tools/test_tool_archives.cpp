@@ -8,6 +8,7 @@
 #include "tools/jar_signer.h"
 #include "tools/key_tool.h"
 #include "tools/tool_command.h"
+#include "tools/tool_host.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ private:
     QByteArray m_manifest;        // its binary manifest
     QString m_store;              // a key store made by CreateKey
     const QString m_password = QStringLiteral("st\"ore; pw 1");
-    const QString m_alias = QStringLiteral("my.store");
+    const QString m_alias = QStringLiteral("mystore");
 };
 
 QString TestToolArchives::makeFolder(const QString &name)
@@ -267,13 +268,17 @@ void TestToolArchives::passwords_data()
     QTest::addColumn<QString>("keyPassword");
     QTest::addColumn<bool>("storeValid");
     QTest::addColumn<bool>("keyValid");
+    QTest::addColumn<TKeyProblem>("signerFinds");
 
-    QTest::newRow("right") << m_store << m_password << m_alias << m_password << true << true;
-    QTest::newRow("wrong store password") << m_store << QStringLiteral("wrong") << m_alias << m_password << false << false;
-    QTest::newRow("wrong key password") << m_store << m_password << m_alias << QStringLiteral("wrong") << true << false;
-    QTest::newRow("unknown alias") << m_store << m_password << QStringLiteral("other") << m_password << true << false;
+    QTest::newRow("right") << m_store << m_password << m_alias << m_password << true << true << TKeyProblem::None;
+    QTest::newRow("wrong store password") << m_store << QStringLiteral("wrong") << m_alias << m_password << false << false
+                                          << TKeyProblem::StorePassword;
+    QTest::newRow("wrong key password") << m_store << m_password << m_alias << QStringLiteral("wrong") << true << false
+                                        << TKeyProblem::KeyPassword;
+    QTest::newRow("unknown alias") << m_store << m_password << QStringLiteral("other") << m_password << true << false
+                                   << TKeyProblem::NoKey;
     QTest::newRow("missing file") << m_dir.path() + QStringLiteral("/keys/missing.key") << m_password << m_alias
-                                  << m_password << false << false;
+                                  << m_password << false << false << TKeyProblem::Other;
 }
 
 void TestToolArchives::passwords()
@@ -284,6 +289,7 @@ void TestToolArchives::passwords()
     QFETCH(QString, keyPassword);
     QFETCH(bool, storeValid);
     QFETCH(bool, keyValid);
+    QFETCH(TKeyProblem, signerFinds);
 
     const QByteArray before = readFile(m_store);
     TKeyTool tool;
@@ -292,6 +298,22 @@ void TestToolArchives::passwords()
     QStringList keys;
     tool.GetKeyList(store, storePassword, &keys);
     QCOMPARE(keys.isEmpty(), !storeValid);
+    // The signers' check finds the same in a runtime of its own and in a tool host that
+    // loaded the key ahead, and never names the password.
+    for (bool hosted : {false, true}) {
+        std::unique_ptr<TToolHost> host;
+        if (hosted) {
+            host = std::make_unique<TToolHost>(QStringList{QStringLiteral("JarSigner.jar")});
+            host->preloadKey(store, storePassword, alias, keyPassword);
+        }
+        const TToolHostScope scope(host.get());
+        const TKeyCheck check = checkSigningKey(store, storePassword, alias, keyPassword);
+        QCOMPARE(int(check.problem), int(signerFinds));
+        QCOMPARE(check.text.isEmpty(), signerFinds == TKeyProblem::None);
+        QVERIFY2(!check.text.contains(m_password), qPrintable(check.text));
+        if (host)
+            QCOMPARE(host->answered(), 1);
+    }
     // Testing a key password leaves the store as it was.
     QCOMPARE(readFile(m_store), before);
 }

@@ -25,14 +25,24 @@ import quillmere.host.Hosted;
  * JarSigner.jar: signs a package in place with a JAR signature.
  *
  *   [-verbose] -keystore S -storepass P -keypass K PACKAGE ALIAS
+ *   -check -keystore S -storepass P -keypass K ALIAS
  *
  * An unsigned Android package gets the signature files appended (digests as its minimum
  * Android version needs); any other archive gets SHA-256 digests and is written beside the
  * original and renamed over it. Either way a failure leaves the original as it was. A failure prints a text containing "Exception"; the
  * output of a success never contains it.
+ *
+ * -check opens the key exactly as signing does (the tool host's key loaded ahead when there
+ * is one) and signs nothing, so that a build can refuse a key before any work. The exit
+ * status names the key failures, for signing too: WRONG_STORE_PASSWORD, WRONG_KEY_PASSWORD,
+ * NO_SIGNING_KEY; any other failure is 1.
  */
 public final class JarSign {
-    private static final Set<String> FLAGS = Set.of("-verbose");
+    static final int WRONG_STORE_PASSWORD = 2;
+    static final int WRONG_KEY_PASSWORD = 3;
+    static final int NO_SIGNING_KEY = 4;
+
+    private static final Set<String> FLAGS = Set.of("-verbose", "-check");
     private static final Set<String> VALUES = Set.of("-keystore", "-storepass", "-keypass");
 
     private JarSign() {
@@ -45,6 +55,13 @@ public final class JarSign {
     static int run(String[] args) {
         try {
             Options options = Options.parse(args, FLAGS, VALUES);
+            if (options.has("-check")) {
+                if (options.operands().size() != 1) {
+                    throw new ToolFailure("Give the key alias");
+                }
+                check(options, options.operands().get(0));
+                return 0;
+            }
             if (options.operands().size() != 2) {
                 throw new ToolFailure("Give the package and the key alias");
             }
@@ -53,6 +70,15 @@ public final class JarSign {
         } catch (Exception e) {
             return ToolFailure.report(e);
         }
+    }
+
+    private static void check(Options options, String alias) throws Exception {
+        String storePath = options.required("-keystore");
+        String storePassword = options.required("-storepass");
+        KeyStore store = openStore(storePath, storePassword);
+        privateKey(storePath, storePassword, store, alias, options.value("-keypass", storePassword));
+        certificates(store, alias);
+        System.out.println("The key can sign.");
     }
 
     private static void sign(Options options, Path jar, String alias) throws Exception {
@@ -124,7 +150,7 @@ public final class JarSign {
         } catch (java.io.IOException e) {
             if (e.getCause() instanceof java.security.UnrecoverableKeyException) {
                 throw new ToolFailure("The key store password is wrong for " + storePath
-                        + ". Check the key store password.");
+                        + ". Check the key store password.", WRONG_STORE_PASSWORD);
             }
             throw e;
         }
@@ -142,10 +168,11 @@ public final class JarSign {
             key = store.isKeyEntry(alias) ? store.getKey(alias, keyPassword.toCharArray()) : null;
         } catch (java.security.UnrecoverableKeyException e) {
             // The cipher's own words ("Given final block not properly padded") tell a user nothing.
-            throw new ToolFailure("The key password is wrong for the key <" + alias + ">. Check the key password.");
+            throw new ToolFailure("The key password is wrong for the key <" + alias + ">. Check the key password.",
+                    WRONG_KEY_PASSWORD);
         }
         if (!(key instanceof PrivateKey)) {
-            throw new ToolFailure("Alias <" + alias + "> has no private key");
+            throw new ToolFailure("Alias <" + alias + "> has no private key", NO_SIGNING_KEY);
         }
         return (PrivateKey) key;
     }
@@ -154,7 +181,7 @@ public final class JarSign {
     static List<X509Certificate> certificates(KeyStore store, String alias) throws Exception {
         Certificate[] certificates = store.getCertificateChain(alias);
         if (certificates == null || certificates.length == 0) {
-            throw new ToolFailure("Alias <" + alias + "> has no certificate");
+            throw new ToolFailure("Alias <" + alias + "> has no certificate", NO_SIGNING_KEY);
         }
         List<X509Certificate> chain = new ArrayList<>();
         for (Certificate certificate : certificates) {

@@ -6,13 +6,24 @@ package quillmere.tools;
  */
 final class ToolFailure extends Exception {
     private static final long serialVersionUID = 1L;
+    /** The exit status of a failure that has no status of its own. */
+    static final int FAILED = 1;
+
+    /** The exit status, so that a caller can tell some failures apart without reading words. */
+    final int status;
 
     ToolFailure(String message) {
+        this(message, FAILED);
+    }
+
+    ToolFailure(String message, int status) {
         super(message);
+        this.status = status;
     }
 
     ToolFailure(String message, Throwable cause) {
         super(message, cause);
+        this.status = FAILED;
     }
 
     /** Prints the failure for the caller and gives the exit status. */
@@ -23,6 +34,6 @@ final class ToolFailure extends Exception {
         }
         System.out.println(text);
         System.out.flush();
-        return 1;
+        return e instanceof ToolFailure ? ((ToolFailure) e).status : FAILED;
     }
 }
