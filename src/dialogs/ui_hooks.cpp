@@ -2,10 +2,12 @@
 
 #include "app/app_utils.h"
 
+#include "app/outside_address.h"
 #include "app/paths.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
@@ -107,6 +109,19 @@ void openDocument(const QString &document)
         return;
     }
     shellOpen(document);
+}
+
+void openOutsideAddress(const QUrl &address)
+{
+    const QUrl url = outsideAddress(address);
+    if (!url.isValid())
+        return;
+    if (uiHooks().openDocument) {
+        uiHooks().openDocument(url.toString(QUrl::FullyEncoded));
+        return;
+    }
+    // Straight to the desktop's handler: an address is never tried as a file or a program.
+    QDesktopServices::openUrl(url);
 }
 
 bool runInTerminal(const QString &program, const QStringList &arguments)

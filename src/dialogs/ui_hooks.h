@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -59,6 +60,9 @@ QStringList runFileDialog(QWidget *parent, const TFileDialogRequest &request);
 QColor runColorDialog(QWidget *parent, const QColor &initial);
 // Opens a file or web address with the program the desktop associates with it.
 void openDocument(const QString &document);
+// Opens a showcase link's address (web, mail, phone; see outsideAddress) with the desktop's
+// handler; any other address does nothing.
+void openOutsideAddress(const QUrl &address);
 // Runs a command-line program for the user to read, in the desktop's terminal
 // (x-terminal-emulator, else xterm), kept open until Enter; false when none could start.
 bool runInTerminal(const QString &program, const QStringList &arguments);

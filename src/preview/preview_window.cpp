@@ -65,7 +65,7 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
         if (opensOutside(url))
-            openDocument(url.toString());
+            openOutsideAddress(url);
         deleteLater();
         return false;
     }
@@ -82,7 +82,7 @@ protected:
         if (url.isLocalFile() || url.scheme() == QLatin1String("about"))
             return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
         if (opensOutside(url))
-            openDocument(url.toString());
+            openOutsideAddress(url);
         return false;
     }
     QWebEnginePage *createWindow(WebWindowType) override { return new TOutsideLinkPage(profile(), this); }

@@ -186,6 +186,12 @@ QHash<QString, QString> TPicturePacker::pack(const QString &assetsFolder,
                 result.leftOut = QStringLiteral("The file %1 %2, so it is left out.").arg(want.source, probe.problem);
                 continue;
             }
+            // A picture whose data is broken would show nothing on the phone either.
+            if (!pictureDecodes(want.source)) {
+                result.leftOut = QStringLiteral("The picture %1 cannot be decoded (its data is broken), so it is left "
+                                                "out.").arg(want.source);
+                continue;
+            }
             result.before = QFileInfo(want.source).size();
             const QSize target = want.asItIs ? probe.size : packedSize(probe.size, want.shown);
             const QString extension = QFileInfo(want.source).suffix();

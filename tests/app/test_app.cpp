@@ -1,6 +1,7 @@
 #include "app/app_utils.h"
 #include "app/error.h"
 #include "app/language.h"
+#include "app/outside_address.h"
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "app/xml_helper.h"
@@ -31,6 +32,8 @@ private:
     }
 
 private slots:
+    void outsideAddresses_data();
+    void outsideAddresses();
     void split_data();
     void split();
     void messageTable();
@@ -521,6 +524,35 @@ void TestApp::privateTemporaryFolder()
     const QString fallback = systemTemporaryFolder();
     qputenv("TMPDIR", saved);
     QVERIFY2(QDir::isAbsolutePath(fallback) && QFileInfo(fallback).isDir(), qPrintable(fallback));
+}
+
+void TestApp::outsideAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: nothing opens
+    QTest::newRow("web page") << "https://shop.example/mugs?id=3" << "https://shop.example/mugs?id=3";
+    QTest::newRow("plain web") << "http://shop.example" << "http://shop.example";
+    QTest::newRow("phone") << "tel:+441234567" << "tel:+441234567";
+    QTest::newRow("mail with subject and body") << "mailto:ann@shop.example?subject=Mugs&body=Two%20please"
+                                                << "mailto:ann@shop.example?subject=Mugs&body=Two please";
+    QTest::newRow("mail asking for an attachment") << "mailto:ann@shop.example?attach=/home/ann/.ssh/id_rsa&subject=Hi"
+                                                   << "mailto:ann@shop.example?subject=Hi";
+    QTest::newRow("mail copied to others") << "mailto:ann@shop.example?cc=spy@x.example&bcc=y@x.example"
+                                           << "mailto:ann@shop.example";
+    QTest::newRow("local file") << "file:///etc/passwd" << "";
+    QTest::newRow("program beside the editor") << "quillmere" << "";
+    QTest::newRow("script") << "javascript:alert(1)" << "";
+    QTest::newRow("web without a host") << "http:///etc/passwd" << "";
+    QTest::newRow("other scheme") << "ftp://files.example/x" << "";
+    QTest::newRow("mail without an address") << "mailto:?attach=/etc/passwd" << "";
+}
+
+void TestApp::outsideAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    const QUrl url = outsideAddress(QUrl(address));
+    QCOMPARE(url.isValid() ? url.toString() : QString(), opened);
 }
 
 QTEST_GUILESS_MAIN(TestApp)
