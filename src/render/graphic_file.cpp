@@ -49,6 +49,9 @@ QMutex &decodedPicturesMutex()
     return mutex;
 }
 
+// Sharper than any screen shows a picture of a page.
+constexpr int kLargestShownSide = 4096;
+
 QImage decodeGraphicFile(const QString &path, const QByteArray &format)
 {
     const int limit = QImageReader::allocationLimit();
@@ -57,6 +60,11 @@ QImage decodeGraphicFile(const QString &path, const QByteArray &format)
     // The extension picks the decoder; a file whose content is of another supported kind
     // still opens, as the player decodes by content too.
     QImageReader reader(path, format);
+    // No canvas or thumbnail needs more than kLargestShownSide pixels of a picture across: a
+    // huge file is kept at that size, so memory follows what is shown, not the files.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kLargestShownSide || size.height() > kLargestShownSide))
+        reader.setScaledSize(size.scaled(kLargestShownSide, kLargestShownSide, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull() && !format.isEmpty()) {
         throw TError(QStringLiteral("Cannot read the picture %1: %2")

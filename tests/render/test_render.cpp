@@ -666,7 +666,8 @@ void TestRender::loadGraphicFileByContent()
 
 void TestRender::largePhotoOpens()
 {
-    // 8000 x 6000 decodes to 183 MB, past the image reader's own default limit of 128 MB.
+    // 8000 x 6000 would decode to 183 MB, past the image reader's own default limit of 128 MB;
+    // the editor keeps it at the largest size it shows, proportions kept.
     const QSize size(8000, 6000);
     QString path;
     {
@@ -676,7 +677,7 @@ void TestRender::largePhotoOpens()
         QPainter(&image).fillRect(0, size.height() / 2, size.width(), size.height() / 2, Qt::black);
         path = saveImage(u"photo.jpg"_s, image, "jpeg");
     }
-    QCOMPARE(loadGraphicFile(path).size(), size);
+    QCOMPARE(loadGraphicFile(path).size(), QSize(4096, 3072));
 
     TButtonItemInfo button;
     button.SetdefaultImage(path);
