@@ -69,24 +69,12 @@ finish() {
     exit $status
 }
 trap finish EXIT
+. "$root/scripts/virtual_display.sh"
 trap 'exit 1' INT TERM
 
 mkdir -p "$scratch/home/Documents" "$scratch/tmp" "$scratch/run"
 chmod 700 "$scratch/run"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$scratch/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "Xvfb did not start:" >&2
-        cat "$scratch/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+start_virtual_display 1920x1200x24
 
 # The preview's Chromium: no GPU on a virtual display, and no sandbox when run as root.
 webengine_flags="--disable-gpu"
@@ -99,11 +87,6 @@ env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS="$webengine
     QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
 app_pid=$!
 
-# The id of a visible window whose title matches, waiting up to $2 seconds (default 30);
-# nothing when none shows.
-find_window() {
-    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
 # Waits for a window whose title matches, and prints its id.
 window() {
     found=$(find_window "$1")
@@ -124,12 +107,6 @@ shot() {
     sleep 1
     import -window "$1" "$out/$2"
     echo "$out/$2"
-}
-# Without a window manager a focus change is not always reported: waiting for it is bounded.
-# A key pressed the moment the window gets the focus can still be lost: a short pause after.
-focus() {
-    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
-    sleep 0.2
 }
 keys() {
     focus "$1"

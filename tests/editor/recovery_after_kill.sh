@@ -27,23 +27,12 @@ finish() {
     exit $status
 }
 trap finish EXIT
+. "$(dirname "$0")/../../scripts/virtual_display.sh"
 trap 'exit 1' INT TERM
 
 mkdir -p "$scratch/home/Documents" "$scratch/tmp" "$scratch/run"
 chmod 700 "$scratch/run"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$scratch/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-        echo "Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+start_virtual_display 1600x1000x24
 
 # A project of the user's own: the demo showcase copied with its pictures.
 cp -r "$(dirname "$program")/demo" "$scratch/shop"
@@ -60,7 +49,7 @@ start() {
     app_pid=$!
 }
 window() {
-    found=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    found=$(find_window "$1")
     if [ -z "$found" ]; then
         echo "window \"$1\" did not appear" >&2
         exit 1
@@ -68,8 +57,7 @@ window() {
     echo "$found"
 }
 keys() {
-    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
-    sleep 0.3
+    focus "$1"
     shift
     xdotool key --delay 80 "$@"
 }

@@ -34,6 +34,7 @@ finish() {
     exit $status
 }
 trap finish EXIT
+. "$(dirname "$0")/../../scripts/virtual_display.sh"
 trap 'exit 1' INT TERM
 
 fail() {
@@ -43,33 +44,13 @@ fail() {
 }
 
 mkdir -p "$scratch/home" "$scratch/tmp"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$scratch/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        cat "$scratch/xvfb.log" >&2
-        echo "FAIL: Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+start_virtual_display 1600x1000x24
 
 # Only what a desktop session cannot do without; no QTWEBENGINE_* and no Qt platform.
 env -i DISPLAY="$DISPLAY" HOME="$scratch/home" TMPDIR="$scratch/tmp" PATH="$PATH" \
     ANDROID_ADB_SERVER_PORT="$ANDROID_ADB_SERVER_PORT" "$program" >"$scratch/program.log" 2>&1 &
 app_pid=$!
 
-find_window() {
-    timeout "${2:-30}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
-}
-focus() {
-    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
-    sleep 0.2
-}
 # Waits up to a minute until the log has $1 lines matching $2.
 log_lines() {
     tries=0
