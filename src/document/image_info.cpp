@@ -30,27 +30,31 @@ TPageList copyPages(const TPageList &pages)
     return copies;
 }
 
+QStringList itemPictureFiles(const TItemInfo *item)
+{
+    if (const auto *image = itemCast<TImageItemInfo>(item))
+        return {image->image()};
+    if (const auto *list = itemCast<TImageListItemInfo>(item)) {
+        QStringList files = {list->background()};
+        for (int j = 0; j < list->listImageCount(); ++j)
+            files.append(list->listImage(j));
+        return files;
+    }
+    if (const auto *button = itemCast<TButtonItemInfo>(item))
+        return {button->defaultImage(), button->clickedImage()};
+    if (const auto *toolbar = itemCast<TToolbarItemInfo>(item))
+        return {toolbar->backgroundImage()};
+    return {};
+}
+
 QStringList pageFiles(const TImageInfo &page)
 {
     QStringList files;
     if (page.backgroundType() == bt_Image)
         files.append(page.backgroundFile());
     const TItemInfoList &items = page.itemInfoList();
-    for (int i = 0; i < items.Count(); ++i) {
-        const TItemInfo *item = items.item(i);
-        if (auto *image = itemCast<TImageItemInfo>(item)) {
-            files.append(image->image());
-        } else if (auto *list = itemCast<TImageListItemInfo>(item)) {
-            files.append(list->background());
-            for (int j = 0; j < list->listImageCount(); ++j)
-                files.append(list->listImage(j));
-        } else if (auto *button = itemCast<TButtonItemInfo>(item)) {
-            files.append(button->defaultImage());
-            files.append(button->clickedImage());
-        } else if (auto *toolbar = itemCast<TToolbarItemInfo>(item)) {
-            files.append(toolbar->backgroundImage());
-        }
-    }
+    for (int i = 0; i < items.Count(); ++i)
+        files.append(itemPictureFiles(items.item(i)));
     files.removeAll(QString());
     return files;
 }

@@ -54,3 +54,5 @@ TPageList copyPages(const TPageList &pages);
 
 // Every picture file a page names: its background and the pictures of its items.
 QStringList pageFiles(const TImageInfo &page);
+// The picture files one item names (empty names included), in the order of its fields.
+QStringList itemPictureFiles(const TItemInfo *item);

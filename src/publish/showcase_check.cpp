@@ -59,24 +59,6 @@ bool isPlayableAudio(const QString &path)
 
 namespace {
 
-// The picture files an item names besides the page's background.
-QStringList itemPictures(const TItemInfo *item)
-{
-    if (const auto *image = itemCast<TImageItemInfo>(item))
-        return {image->image()};
-    if (const auto *list = itemCast<TImageListItemInfo>(item)) {
-        QStringList files = {list->background()};
-        for (int j = 0; j < list->listImageCount(); ++j)
-            files.append(list->listImage(j));
-        return files;
-    }
-    if (const auto *button = itemCast<TButtonItemInfo>(item))
-        return {button->defaultImage(), button->clickedImage()};
-    if (const auto *toolbar = itemCast<TToolbarItemInfo>(item))
-        return {toolbar->backgroundImage()};
-    return {};
-}
-
 // Where an item's link leads, when it names a page.
 qint32 linkedPageOf(const TItemInfo *item)
 {
@@ -299,7 +281,7 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
             if (const auto *image = itemCast<TImageItemInfo>(item); image && image->image().isEmpty())
                 add(false, QStringLiteral("The image has no picture chosen: the editor shows a sample, the phone "
                                           "shows nothing here."), P, I);
-            for (const QString &file : itemPictures(item))
+            for (const QString &file : itemPictureFiles(item))
                 checkPicture(file, shown, P, I);
         }
     }
