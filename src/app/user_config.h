@@ -2,6 +2,19 @@
 
 #include "config_util.h"
 
+#include <QList>
+
+// What the project reader met and could not take as written (a number that is no number),
+// with where it was: page and item numbers from 1, 0 when not about one.
+struct TLoadNote
+{
+    int page = 0;
+    int item = 0;
+    QString text;
+
+    bool operator==(const TLoadNote &) const = default;
+};
+
 // The one settings object: the user's remembered choices and the open showcase's
 // configuration. The property order is the element order of UserConfig.xml.
 class TUser : public TConfigUtil
@@ -116,6 +129,9 @@ public:
     // The last projects opened or saved, newest first, one path a line.
     QString recentProjects() const { return FrecentProjects; }
     void SetrecentProjects(const QString &value) { FrecentProjects = value; }
+    // Not stored: what the reader noted while opening the project, for the showcase check.
+    const QList<TLoadNote> &loadNotes() const { return FloadNotes; }
+    void SetloadNotes(const QList<TLoadNote> &value) { FloadNotes = value; }
 
 private:
     QString FloadProjectFile;
@@ -153,6 +169,7 @@ private:
     QString FrunDeviceName;
     QString FsavedMessageFile;
     QString FrecentProjects;
+    QList<TLoadNote> FloadNotes;
 };
 
 // The one TUser of the run, made at start-up (tests make their own). Null before that.

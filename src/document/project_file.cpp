@@ -82,15 +82,18 @@ const QString kClickedImage = QStringLiteral("clickedImage");
 const QString kDirection = QStringLiteral("direction");
 
 // Positions in the file are whole numbers; the lenient reader would turn "-30" into 30
-// (it negates after reading the sign), which flips a line's signed extent.
-double readPosition(const QString &text)
+// (it negates after reading the sign), which flips a line's signed extent. Text that is no
+// plain decimal number ("1e400", "nan") reads as 0 with ok false.
+double readPosition(const QString &text, bool *ok)
 {
     const QString trimmed = text.trimmed();
+    *ok = isNumberText(trimmed) && trimmed != u"-" && trimmed != u"." && trimmed != u"-.";
+    if (!*ok)
+        return 0;
     if (trimmed.contains(u'.'))
         return readNumber(trimmed);
-    bool ok = false;
-    const qint64 whole = trimmed.toLongLong(&ok, 10);
-    return ok && isNumberText(trimmed) ? double(whole) : 0;
+    const qint64 whole = trimmed.toLongLong(ok, 10);
+    return *ok ? double(whole) : 0;
 }
 
 const QString kTrue = QStringLiteral("True");
@@ -301,12 +304,16 @@ public:
 
     void readConfig(const QDomElement &root);
     std::unique_ptr<TImageInfo> readPage(const QDomElement &pageNode, int pageNumber);
+    // Values taken otherwise than written, for the showcase check to name.
+    const QList<TLoadNote> &notes() const { return fNotes; }
 
 private:
     [[noreturn]] void fail(const QString &what) const;
     QDomElement requiredChild(const QDomElement &node, const QString &name) const;
     qint32 requiredInt(const QDomElement &node, const QString &name) const;
-    qint32 optionalInt(const QDomElement &node, const QString &name, qint32 defaultValue) const;
+    qint32 optionalInt(const QDomElement &node, const QString &name, qint32 defaultValue);
+    double position(const QDomElement &node, const QString &name);
+    void note(const QString &what);
     bool readBool(const QDomElement &node, const QString &name) const;
     static QString text(const QDomElement &node, const QString &name);
     std::unique_ptr<TItemInfo> readItem(const QDomElement &node);
@@ -314,6 +321,9 @@ private:
     QString fFolder;
     TUser &fUser;
     QString fWhere; // where the reader is, for the reason text
+    int fPage = 0;
+    int fItem = 0;
+    QList<TLoadNote> fNotes;
 };
 
 void ProjectReader::fail(const QString &what) const
@@ -343,11 +353,35 @@ qint32 ProjectReader::requiredInt(const QDomElement &node, const QString &name) 
     return number;
 }
 
-qint32 ProjectReader::optionalInt(const QDomElement &node, const QString &name, qint32 defaultValue) const
+void ProjectReader::note(const QString &what)
 {
+    fNotes.append(TLoadNote{fPage, fItem, what});
+}
+
+qint32 ProjectReader::optionalInt(const QDomElement &node, const QString &name, qint32 defaultValue)
+{
+    if (!node.hasAttribute(name))
+        return defaultValue;
     bool ok = false;
-    const qint32 number = node.attribute(name).toInt(&ok, 10);
-    return ok ? number : defaultValue;
+    const QString value = node.attribute(name);
+    const qint32 number = value.toInt(&ok, 10);
+    if (ok)
+        return number;
+    note(QStringLiteral("\"%1\" of \"%2\" is \"%3\" in the project file, which is no whole number; "
+                        "it is read as %4.").arg(name, node.tagName(), value.left(40)).arg(defaultValue));
+    return defaultValue;
+}
+
+double ProjectReader::position(const QDomElement &node, const QString &name)
+{
+    const QString value = text(node, name);
+    bool ok = false;
+    const double number = readPosition(value, &ok);
+    if (!ok && !value.isEmpty()) {
+        note(QStringLiteral("\"%1\" is \"%2\" in the project file, which is no plain number; it is read as 0.")
+                 .arg(name, value.left(40)));
+    }
+    return number;
 }
 
 bool ProjectReader::readBool(const QDomElement &node, const QString &name) const
@@ -380,10 +414,15 @@ void ProjectReader::readConfig(const QDomElement &root)
     bool ok = false;
     // A number beyond the 32-bit range is kept at the edge, so the showcase check can name
     // it, instead of silently becoming 1 like text that is no number at all.
-    const qint64 versionCode = TXmlHelper::getValueOfChild(config, kVersionCode).toLongLong(&ok, 10);
+    const QString versionCodeText = TXmlHelper::getValueOfChild(config, kVersionCode);
+    const qint64 versionCode = versionCodeText.toLongLong(&ok, 10);
     fUser.SetVersionCode(ok ? int(std::clamp<qint64>(versionCode, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()))
                             : 1);
+    if (!ok && !versionCodeText.trimmed().isEmpty()) {
+        note(QStringLiteral("The version code is \"%1\" in the project file, which is no whole number; "
+                            "it is read as 1.").arg(versionCodeText.left(40)));
+    }
     fUser.SetVersionName(TXmlHelper::getValueOfChild(config, kVersionName));
     fUser.SetpackageName(TXmlHelper::getValueOfChild(config, kPackageName));
     fUser.SetPackagePrefix(TXmlHelper::getValueOfChild(config, kPackagePrefix));
@@ -411,6 +450,8 @@ void ProjectReader::readConfig(const QDomElement &root)
 std::unique_ptr<TImageInfo> ProjectReader::readPage(const QDomElement &pageNode, int pageNumber)
 {
     fWhere = QStringLiteral("page %1").arg(pageNumber);
+    fPage = pageNumber;
+    fItem = 0;
     auto page = std::make_unique<TImageInfo>(requiredInt(pageNode, kPageIndex));
     page->SetpageName(text(pageNode, kPageName));
     page->SetbackgroundType(TBackgroundType(requiredInt(pageNode, kBackgroundType)));
@@ -422,9 +463,11 @@ std::unique_ptr<TImageInfo> ProjectReader::readPage(const QDomElement &pageNode,
     for (QDomElement node = items.firstChildElement(kItem); !node.isNull();
          node = node.nextSiblingElement(kItem)) {
         fWhere = QStringLiteral("page %1, item %2").arg(pageNumber).arg(++itemNumber);
+        fItem = itemNumber;
         page->itemInfoList().AddToList(readItem(node));
     }
     fWhere.clear();
+    fPage = fItem = 0;
     return page;
 }
 
@@ -434,10 +477,10 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
     std::unique_ptr<TItemInfo> item = createItemInfo(kind);
     if (!item)
         fail(QStringLiteral("the item type %1 is not a kind code from 0 to 8").arg(kind));
-    item->Setleft(readPosition(text(node, kLeft)));
-    item->Settop(readPosition(text(node, kTop)));
-    item->Setwidth(readPosition(text(node, kWidth)));
-    item->Setheight(readPosition(text(node, kHeight)));
+    item->Setleft(position(node, kLeft));
+    item->Settop(position(node, kTop));
+    item->Setwidth(position(node, kWidth));
+    item->Setheight(position(node, kHeight));
     item->Settransparency(requiredInt(node, kTransparency));
 
     switch (kind) {
@@ -482,7 +525,8 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
         try {
             zoom = readBool(node, kCanZoomin);
         } catch (const LoadFailure &) {
-            zoom = false; // a malformed value is read as false
+            note(QStringLiteral("\"%1\" is \"%2\" in the project file, which is neither True nor False; "
+                                "it is read as False.").arg(kCanZoomin, node.attribute(kCanZoomin).left(40)));
         }
         image->SetcanZoomin(zoom);
         image->Setimage(relocateTwoSteps(TXmlHelper::getValue(node), fFolder));
@@ -595,6 +639,7 @@ bool loadProject(const QString &path, TPageList &pages, TUser &user, QString *re
 {
     const QString projectFolder = includeTrailingSeparator(QFileInfo(path).absolutePath());
     pages.clear();
+    user.SetloadNotes({});
     try {
         checkNesting(path);
         TXmlHelper xml(path, xhm_read_file);
@@ -611,6 +656,7 @@ bool loadProject(const QString &path, TPageList &pages, TUser &user, QString *re
             if (pageLoaded)
                 pageLoaded(*pages.back());
         }
+        user.SetloadNotes(reader.notes());
     } catch (const TError &error) {
         if (reason)
             *reason = error.text();

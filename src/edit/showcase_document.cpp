@@ -78,6 +78,7 @@ void TShowcaseDocument::clear()
     m_currentPage = -1;
     m_selection.clear();
     m_pages->clear();
+    m_user->SetloadNotes({});
     setPath(QString());
     m_diskStamp = TFileStamp();
     setModified(false);

@@ -22,6 +22,7 @@ TShowcaseSettings TShowcaseSettings::of(const TUser &user)
     settings.backgroundType = user.backgroundType();
     settings.backgroundColor = user.backgroundColor();
     settings.backgroundImage = user.backgroundImage();
+    settings.loadNotes = user.loadNotes();
     return settings;
 }
 
@@ -44,4 +45,5 @@ void TShowcaseSettings::applyTo(TUser &user) const
     user.SetbackgroundType(backgroundType);
     user.SetbackgroundColor(backgroundColor);
     user.SetbackgroundImage(backgroundImage);
+    user.SetloadNotes(loadNotes);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "app/user_config.h"
 
-class TUser;
+#include <QString>
 
 // The showcase's own settings, the ones its project file stores, as a plain record. The
 // live values stay in the one TUser (the publisher, the renderer and the settings dialog
@@ -26,6 +26,7 @@ struct TShowcaseSettings
     int backgroundType = 0;
     int backgroundColor = 0;
     QString backgroundImage;
+    QList<TLoadNote> loadNotes;
 
     static TShowcaseSettings of(const TUser &user);
     void applyTo(TUser &user) const;

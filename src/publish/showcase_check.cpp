@@ -238,6 +238,16 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
                                      "or no music.").arg(music));
     }
 
+    // What the project file held that could not be taken as written, beside the page it is on.
+    const QList<TLoadNote> &notes = user.loadNotes();
+    auto addNotes = [&](int page) {
+        for (const TLoadNote &note : notes) {
+            if (note.page == page)
+                add(false, note.text, page, note.item);
+        }
+    };
+    addNotes(0);
+
     QSet<qint32> pageIndexes;
     for (const auto &page : pages)
         pageIndexes.insert(page->pageIndex());
@@ -245,6 +255,7 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
     for (size_t p = 0; p < pages.size(); ++p) {
         const int P = int(p) + 1;
         const TImageInfo &page = *pages[p];
+        addNotes(P);
         if (page.backgroundType() == bt_Image) {
             if (page.backgroundFile().isEmpty())
                 add(false, QStringLiteral("The page has no background picture chosen, so the phone shows its colour."), P);

@@ -113,6 +113,8 @@ private slots:
     void booleanSpellings();
     void requiredAndLenientValues_data();
     void requiredAndLenientValues();
+    void malformedNumbersAreNoted_data();
+    void malformedNumbersAreNoted();
     void relocation_data();
     void relocation();
     void loadRelocatesEveryPath();
@@ -1016,6 +1018,62 @@ void TestDocument::requiredAndLenientValues()
         QVERIFY(button->caption().isEmpty() && button->url().isEmpty() && button->defaultImage().isEmpty());
     } else if (words[0] == u"toolbar") {
         QCOMPARE(int(itemCast<TToolbarItemInfo>(item)->direction()), words[1].toInt());
+    }
+}
+
+void TestDocument::malformedNumbersAreNoted_data()
+{
+    QTest::addColumn<QByteArray>("attribute"); // on the second item of the second page
+    QTest::addColumn<QByteArray>("versionCode");
+    QTest::addColumn<QString>("note");         // empty: nothing noted
+    QTest::addColumn<double>("left");
+
+    const QByteArray plain = "3";
+    QTest::newRow("plain values") << QByteArray("left=\"-30\"") << plain << "" << -30.0;
+    QTest::newRow("a fraction") << QByteArray("left=\"7.25\"") << plain << "" << 7.25;
+    QTest::newRow("exponent") << QByteArray("left=\"1.5e9\"") << plain << "\"left\" is \"1.5e9\"" << 0.0;
+    QTest::newRow("nan") << QByteArray("left=\"nan\"") << plain << "\"left\" is \"nan\"" << 0.0;
+    QTest::newRow("inf") << QByteArray("left=\"inf\"") << plain << "\"left\" is \"inf\"" << 0.0;
+    QTest::newRow("beyond a double") << QByteArray("left=\"1e400\"") << plain << "\"left\" is \"1e400\"" << 0.0;
+    QTest::newRow("a lone sign") << QByteArray("left=\"-\"") << plain << "\"left\" is \"-\"" << 0.0;
+    QTest::newRow("font size with a unit") << QByteArray("left=\"4\" fontSize=\"12pt\"") << plain
+                                           << "\"fontSize\" of \"Item\" is \"12pt\"" << 4.0;
+    QTest::newRow("version code with an exponent") << QByteArray("left=\"4\"") << QByteArray("1e3")
+                                                   << "The version code is \"1e3\"" << 4.0;
+    QTest::newRow("hexadecimal version code") << QByteArray("left=\"4\"") << QByteArray("0x10")
+                                              << "The version code is \"0x10\"" << 4.0;
+}
+
+void TestDocument::malformedNumbersAreNoted()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QByteArray, versionCode);
+    QFETCH(QString, note);
+    QFETCH(double, left);
+
+    const QByteArray good = "<Item left=\"1\" top=\"2\" width=\"3\" height=\"4\" transparency=\"0\" itemType=\"3\"/>";
+    const QByteArray odd = "<Item " + attribute + " top=\"2\" width=\"3\" height=\"4\" transparency=\"0\" itemType=\"3\"/>";
+    QByteArray xml = projectXml(pageXml(good, 0) + pageXml(good + odd, 1));
+    xml.replace("<![CDATA[3]]>", "<![CDATA[" + versionCode + "]]>");
+    fUser->SetloadNotes({TLoadNote{1, 1, QStringLiteral("from an earlier project")}});
+    TPageList pages;
+    QString reason;
+    QVERIFY2(loadXml(xml, pages, &reason), qPrintable(reason));
+    QCOMPARE(pages.at(1)->itemInfoList().item(1)->left(), left);
+    const QList<TLoadNote> notes = fUser->loadNotes();
+    if (note.isEmpty()) {
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.value(0).text));
+        return;
+    }
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes[0].text.contains(note), qPrintable(notes[0].text));
+    if (note.startsWith(QLatin1String("The version code"))) {
+        QCOMPARE(fUser->VersionCode(), 1);
+        QCOMPARE(notes[0].page, 0);
+        QCOMPARE(notes[0].item, 0);
+    } else {
+        QCOMPARE(notes[0].page, 2);
+        QCOMPARE(notes[0].item, 2);
     }
 }
 

@@ -855,6 +855,7 @@ void TestPublish::showcaseCheck_data()
     QTest::newRow("page width beyond a phone") << "width 20000" << true << 0 << 0 << "page size 20000 x 720";
     QTest::newRow("item far away") << "left 2000000" << true << 2 << 1 << "beyond 1000000 pixels";
     QTest::newRow("item size not a number") << "width-nan" << true << 2 << 1 << "beyond 1000000 pixels";
+    QTest::newRow("number the project file held malformed") << "load-note" << false << 2 << 1 << "\"left\" is \"nan\"";
     QTest::newRow("missing background") << "background" << false << 3 << 0 << "missing.png is not found";
     QTest::newRow("background not a picture") << "background-key" << true << 3 << 0 << "is not a picture";
     QTest::newRow("image without a picture") << "no-picture" << false << 1 << 1 << "shows nothing here";
@@ -927,6 +928,8 @@ void TestPublish::showcaseCheck()
         first->Setleft(value.toDouble());
     else if (change == QLatin1String("width-nan"))
         first->Setwidth(std::numeric_limits<double>::quiet_NaN());
+    else if (change == QLatin1String("load-note"))
+        user.SetloadNotes({TLoadNote{2, 1, QStringLiteral("\"left\" is \"nan\" in the project file")}});
     else if (change == QLatin1String("background")) {
         pages[2]->SetbackgroundType(bt_Image);
         pages[2]->SetbackgroundFile(m_dir.filePath(QStringLiteral("missing.png")));
