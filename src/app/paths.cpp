@@ -91,7 +91,8 @@ QString privateTemporaryFolder(const QString &systemFolder)
 QString languageFolder() { return applicationFolder() + QStringLiteral("Language/"); }
 QString layerConfigFile() { return applicationFolder() + QStringLiteral("Resources/layer_config.xml"); }
 QString showcaseTemplateFolder() { return applicationFolder() + QStringLiteral("Resources/ShowCase/"); }
-QString defaultApplicationIconFile() { return showcaseTemplateFolder() + QStringLiteral("res/drawable/icon.png"); }
+// The largest of the template's launcher icons, one per screen density.
+QString defaultApplicationIconFile() { return showcaseTemplateFolder() + QStringLiteral("res/drawable-xxxhdpi-v4/icon.png"); }
 QString placeholderImageFile() { return applicationFolder() + QStringLiteral("icons/image.jpg"); }
 QString imageListBackgroundFile() { return applicationFolder() + QStringLiteral("icons/il_background.jpg"); }
 QString buttonDefaultImageFile() { return applicationFolder() + QStringLiteral("icons/blank-black-button.png"); }

@@ -13,8 +13,6 @@ constexpr int kMaxPictureSide = 16384;
 constexpr qint64 kMaxPicturePixels = 100000000;
 // The sharpest a phone shows a picture: twice the size it has on the page.
 constexpr int kPictureDensity = 2;
-// The launcher icon at the largest size phones ask for.
-constexpr int kIconSide = 192;
 
 // What a file's header says about it as a picture.
 struct TPictureProbe

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QFileInfo>
 
 namespace {
@@ -81,6 +82,51 @@ void TShowcasePublish::InitAppSource(int appType)
     FappResource = std::make_unique<TShowcaseResource>();
 }
 
+namespace {
+
+// The launcher takes the icon made for the phone's screen density: every icon the template
+// carries (res/drawable-<density>/icon.png) is replaced by the user's at that file's size.
+void writeLauncherIcons(const QString &icon, QSize iconSize, const QString &work)
+{
+    const QString templateRoot = showcaseTemplateFolder();
+    QList<std::pair<QString, QSize>> targets;
+    QSize largest;
+    for (const QFileInfo &folder : QDir(templateRoot + QStringLiteral("res")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString file = folder.filePath() + QStringLiteral("/icon.png");
+        const QSize side = QImageReader(file).size();
+        if (!folder.fileName().startsWith(QLatin1String("drawable")) || !side.isValid())
+            continue;
+        targets.append({QStringLiteral("res/%1/icon.png").arg(folder.fileName()), side});
+        largest = largest.expandedTo(side);
+    }
+    if (targets.isEmpty())
+        throw TError(QStringLiteral("The player template in %1 carries no launcher icon.").arg(templateRoot));
+
+    QByteArray format;
+    const QSize decoded = iconSize.scaled(largest, Qt::KeepAspectRatio);
+    const QByteArray bytes = TPicturePacker::encodeScaled(
+        icon, decoded.width() < iconSize.width() ? decoded : iconSize, &format);
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        throw TError(QStringLiteral("The application icon %1 could not be decoded: its data is broken.").arg(icon));
+    for (const auto &[relative, side] : targets) {
+        const QImage scaled = image.size().width() > side.width() || image.size().height() > side.height()
+                                  ? image.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                  : image;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        scaled.save(&buffer, "PNG"); // the launcher icon is always a PNG
+        const QString target = work + relative;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!saveFileContents(target, png))
+            throw TError(formatMessage(95, {icon, target, errno}));
+    }
+}
+
+} // namespace
+
 void TShowcasePublish::copyResources(const QString &appTempPath, const QString &publishId)
 {
     Q_UNUSED(publishId)
@@ -96,26 +142,7 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
         if (!probe.picture)
             throw TError(QStringLiteral("The application icon %1 %2.").arg(icon, probe.problem));
         reportMessage(formatMessage(127, {icon}));
-        const QString target = work + QStringLiteral("res/drawable/icon.png");
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        const QSize side = probe.size.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio);
-        QByteArray format;
-        QByteArray bytes = TPicturePacker::encodeScaled(icon, side.width() < probe.size.width() ? side : probe.size,
-                                                        &format);
-        if (!bytes.isEmpty() && format != "png") {
-            // The launcher icon is always a PNG.
-            QImage image;
-            image.loadFromData(bytes);
-            bytes.clear();
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-        }
-        if (bytes.isEmpty())
-            throw TError(QStringLiteral("The application icon %1 could not be decoded: its data is broken.").arg(icon));
-        QFile::remove(target);
-        if (!saveFileContents(target, bytes))
-            throw TError(formatMessage(95, {icon, target, errno}));
+        writeLauncherIcons(icon, probe.size, work);
     }
 
     fBackgroundMusic.clear();

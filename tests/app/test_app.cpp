@@ -134,7 +134,7 @@ void TestApp::pathHelpers()
 
     setApplicationFolder(QStringLiteral("/opt/q"));
     QCOMPARE(layerConfigFile(), QStringLiteral("/opt/q/Resources/layer_config.xml"));
-    QCOMPARE(defaultApplicationIconFile(), QStringLiteral("/opt/q/Resources/ShowCase/res/drawable/icon.png"));
+    QCOMPARE(defaultApplicationIconFile(), QStringLiteral("/opt/q/Resources/ShowCase/res/drawable-xxxhdpi-v4/icon.png"));
     setApplicationFolder(QString());
     QVERIFY(userDataFolder().endsWith(QStringLiteral("/tavro/Quillmere/")));
     QVERIFY(buildTempFolder().startsWith(temporaryFolder()));

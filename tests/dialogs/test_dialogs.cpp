@@ -329,10 +329,10 @@ void TestDialogs::configDialog()
     QFETCH(QString, expectedIcon);
 
     QTemporaryDir app;
-    QDir().mkpath(app.filePath("Resources/ShowCase/res/drawable"));
+    QDir().mkpath(app.filePath("Resources/ShowCase/res/drawable-xxxhdpi-v4"));
     QImage icon(96, 96, QImage::Format_RGB32);
     icon.fill(Qt::red);
-    QVERIFY(icon.save(app.filePath("Resources/ShowCase/res/drawable/icon.png")));
+    QVERIFY(icon.save(app.filePath("Resources/ShowCase/res/drawable-xxxhdpi-v4/icon.png")));
     QVERIFY(icon.save(app.filePath("chosen.png")));
     setApplicationFolder(app.path());
     const QString defaultIcon = defaultApplicationIconFile();

@@ -1,3 +1,4 @@
+#include "app/app_utils.h"
 #include "app/error.h"
 #include "app/paths.h"
 #include "publish/rc4.h"
@@ -81,9 +82,9 @@ private slots:
 QString TestPlayer::zipTemplate(const QTemporaryDir &dir, const QByteArray &manifest)
 {
     const QString root = dir.filePath(QStringLiteral("root"));
-    QDir().mkpath(root + QStringLiteral("/res/drawable"));
+    QDir().mkpath(root);
     QFile::copy(templateRoot() + QStringLiteral("resources.arsc"), root + QStringLiteral("/resources.arsc"));
-    QFile::copy(templateRoot() + QStringLiteral("res/drawable/icon.png"), root + QStringLiteral("/res/drawable/icon.png"));
+    copyFolder(templateRoot() + QStringLiteral("res"), root + QStringLiteral("/res"));
     writeFile(root + QStringLiteral("/AndroidManifest.xml"), manifest);
     writeFile(root + QStringLiteral("/classes.dex"),
               rc4Crypt(templateKey(), readFile(templateRoot() + QStringLiteral("classes_reg.dex"))));
@@ -212,7 +213,7 @@ void TestPlayer::templateEntries()
                              "assets/player/fonts/NotoSansMono-Regular.ttf"}) {
         QVERIFY2(QFileInfo(templateRoot() + QLatin1String(name)).size() > 0, name);
     }
-    QVERIFY(readFile(templateRoot() + QStringLiteral("res/drawable/icon.png")).startsWith("\x89PNG"));
+    QVERIFY(readFile(templateRoot() + QStringLiteral("res/drawable-xxxhdpi-v4/icon.png")).startsWith("\x89PNG"));
     // Enciphered: no dex header in the clear.
     QVERIFY(!readFile(templateRoot() + QStringLiteral("classes_reg.dex")).startsWith("dex\n"));
 }
@@ -283,7 +284,11 @@ void TestPlayer::manifestReadByAapt()
     for (const char *expected : {"package: name='com.tavro.showcase' versionCode='1' versionName='1.0'",
                                  "sdkVersion:'21'", "targetSdkVersion:'35'", "application-label:'ShowCase'",
                                  "launchable-activity: name='com.tavro.showcase.main.ShowCaseActivity'",
-                                 "application-icon-160:'res/drawable/icon.png'"}) {
+                                 "application-icon-160:'res/drawable-mdpi-v4/icon.png'",
+                                 "application-icon-240:'res/drawable-hdpi-v4/icon.png'",
+                                 "application-icon-320:'res/drawable-xhdpi-v4/icon.png'",
+                                 "application-icon-480:'res/drawable-xxhdpi-v4/icon.png'",
+                                 "application-icon-640:'res/drawable-xxxhdpi-v4/icon.png'"}) {
         QVERIFY2(badging.contains(QLatin1String(expected)), qPrintable(expected + QStringLiteral("\n") + badging));
     }
     QVERIFY2(!badging.contains(QStringLiteral("uses-permission")), qPrintable(badging));

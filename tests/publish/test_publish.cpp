@@ -17,6 +17,7 @@
 #include "tools/key_tool.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QImageReader>
 #include <QLockFile>
 #include <QProcess>
@@ -127,6 +128,26 @@ QList<ZipEntry> zipEntries(const QString &path)
     return entries;
 }
 
+QByteArray zipEntryBytes(const QString &path, const QString &name)
+{
+    QByteArray bytes;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return bytes;
+    zip_stat_t stat;
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0) {
+        if (zip_file_t *file = zip_fopen_index(archive, stat.index, 0)) {
+            bytes.resize(qsizetype(stat.size));
+            if (zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
+                bytes.clear();
+            zip_fclose(file);
+        }
+    }
+    zip_close(archive);
+    return bytes;
+}
+
 } // namespace
 
 class TestPublish : public QObject
@@ -167,6 +188,7 @@ private slots:
     void toolHostChangesNothing();
     void testBuild();
     void headlessDemoBuild();
+    void projectFromAnotherMachineBuilds();
     void headlessWrongKey_data();
     void headlessWrongKey();
 };
@@ -239,7 +261,7 @@ void TestPublish::copyResources()
     const QString dest = work.path() + u'/';
     QVERIFY(resource.CopyResources(dest));
     QVERIFY(QFileInfo::exists(dest + QStringLiteral("resources.arsc")));
-    QVERIFY(QFileInfo::exists(dest + QStringLiteral("res/drawable/icon.png")));
+    QVERIFY(QFileInfo::exists(dest + QStringLiteral("res/drawable-xxxhdpi-v4/icon.png")));
     QVERIFY(!QFileInfo::exists(dest + QStringLiteral("assets/.svn")));
     QVERIFY(!QFileInfo::exists(dest + QStringLiteral("AndroidManifest.xml")));
     QVERIFY(!QFileInfo::exists(dest + QStringLiteral("assembly-descriptor.xml")));
@@ -400,14 +422,21 @@ void TestPublish::exportFailures()
     QVERIFY(musicFile.open(QIODevice::WriteOnly));
     musicFile.write("OggS");
     musicFile.close();
-    makePicture(m_dir.filePath(QStringLiteral("icon.jpg")), Qt::magenta);
+    QImage iconPicture(400, 300, QImage::Format_RGB32);
+    iconPicture.fill(Qt::magenta);
+    QVERIFY(iconPicture.save(m_dir.filePath(QStringLiteral("icon.jpg")), "PNG"));
     m_user->SetbackgroundMusic(music);
     m_user->SetapplicationIcon(m_dir.filePath(QStringLiteral("icon.jpg")));
     publisher.copyResources(work.path(), QString());
     QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("assets/background.OGG"))));
     QCOMPARE(publisher.backgroundMusic(), QStringLiteral("background.OGG"));
-    QImageReader icon(work.filePath(QStringLiteral("res/drawable/icon.png")));
-    QCOMPARE(icon.format(), QByteArray("png"));
+    // One launcher icon for each screen density the template has, at its size.
+    for (const auto &[density, side] : {std::pair{"mdpi", 48}, {"hdpi", 72}, {"xhdpi", 96}, {"xxhdpi", 144},
+                                         {"xxxhdpi", 192}}) {
+        QImageReader icon(work.filePath(QStringLiteral("res/drawable-%1-v4/icon.png").arg(QLatin1String(density))));
+        QCOMPARE(icon.format(), QByteArray("png"));
+        QCOMPARE(icon.size(), QSize(side, side * 3 / 4));
+    }
 }
 
 void TestPublish::manifestVersionCode()
@@ -1132,6 +1161,61 @@ void TestPublish::testBuild()
     QVERIFY(!QFileInfo::exists(package));
     for (const QString &name : workFolders())
         deleteFolder(buildTempFolder() + name);
+}
+
+void TestPublish::projectFromAnotherMachineBuilds()
+{
+    // A project made elsewhere: a package prefix with blanks, its own large icon, and a
+    // picture that stayed on its maker's disk.
+    const QString folder = m_dir.filePath(QStringLiteral("elsewhere/"));
+    QVERIFY(copyFolder(QStringLiteral(QM_APP_DIR "/demo"), folder));
+    QByteArray xml = readBytes(folder + QStringLiteral("demo.xml"));
+    const QByteArray makersPicture = "C:\\Users\\elodie.martin\\Pictures\\Shop\\gone.jpg";
+    for (const auto &[before, after] : {std::pair<QByteArray, QByteArray>{"<![CDATA[com.tavro.showcase]]>", "<![CDATA[com. legacy ]]>"},
+                                        {"C:\\Users\\demo\\Documents\\tavro\\Quillmere\\Projects\\Harbor Ceramics\\pictures\\collection.jpg",
+                                         makersPicture}}) {
+        QVERIFY(xml.contains(before));
+        xml.replace(before, after);
+    }
+    QFile project(folder + QStringLiteral("demo.xml"));
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.write(xml);
+    project.close();
+    QImage icon(400, 300, QImage::Format_RGB32);
+    icon.fill(Qt::magenta);
+    QVERIFY(icon.save(folder + QStringLiteral("icon.png")));
+
+    const QString out = m_dir.filePath(QStringLiteral("elsewhere.apk"));
+    QProcess process;
+    process.start(QStringLiteral(QM_APP_DIR "/quillmere"),
+                  {QStringLiteral("build"), folder + QStringLiteral("demo.xml"), QStringLiteral("-o"), out});
+    QVERIFY(process.waitForFinished(180000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("warning: ")) && errors.contains(QStringLiteral("com.legacy.harborceramics")),
+             qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("gone.jpg is not found")), qPrintable(errors));
+
+    const QString badging = run(QStringLiteral("aapt"), {QStringLiteral("dump"), QStringLiteral("badging"), out});
+    QVERIFY2(badging.contains(QStringLiteral("package: name='com.legacy.harborceramics'")), qPrintable(badging));
+    int code = -1;
+    run(QStringLiteral("apksigner"), {QStringLiteral("verify"), out}, &code);
+    QCOMPARE(code, 0);
+
+    // The launcher has the user's icon at every density, and no path of either machine is inside.
+    for (const auto &[density, side] : {std::pair{160, 48}, {240, 72}, {320, 96}, {480, 144}, {640, 192}}) {
+        const QRegularExpression entry(QStringLiteral("application-icon-%1:'([^']+)'").arg(density));
+        const QString name = entry.match(badging).captured(1);
+        QVERIFY2(!name.isEmpty(), qPrintable(badging));
+        const QImage packed = QImage::fromData(zipEntryBytes(out, name));
+        QCOMPARE(packed.size(), QSize(side, side * 3 / 4));
+        const QColor middle = packed.pixelColor(side / 2, side / 4);
+        QVERIFY2(middle.red() > 250 && middle.green() < 5 && middle.blue() > 250, qPrintable(middle.name()));
+    }
+    const QByteArray showcase = zipEntryBytes(out, QStringLiteral("assets/showcase.xml"));
+    QVERIFY(!showcase.isEmpty());
+    for (const QByteArray &local : {QByteArray("elodie"), QByteArray("gone.jpg"), folder.toUtf8(), QByteArray("Users")})
+        QVERIFY2(!showcase.contains(local), local.constData());
 }
 
 void TestPublish::headlessDemoBuild()
