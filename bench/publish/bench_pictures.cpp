@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "document/item_info.h"
+#include "document/project_file.h"
 #include "publish/showcase_publish.h"
 #include "render/page_render.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
         pages.push_back(std::make_unique<TImageInfo>(p));
         for (int i = 0; i < 3; ++i) {
             const QString file = folder.filePath(QStringLiteral("photo%1_%2.jpg").arg(p).arg(i));
+            photo.setPixel(0, 0, qRgb(p, i, 0)); // 24 different files, as a real catalogue has
             photo.save(file, "JPEG", 92);
             auto image = createItemInfo(it_Image);
             image->Setleft(20 + 420 * i);
@@ -110,6 +112,41 @@ int main(int argc, char **argv)
         const double ms = timer.nsecsElapsed() / 1e6;
         std::printf("photo showcase export (%s): %.0f ms, pictures %.1f MB -> assets %.1f MB; %s\n", run, ms,
                     original / 1048576.0, folderBytes(work.filePath("assets")) / 1048576.0, qPrintable(summary));
+    }
+
+    // The whole signed build of the same showcase, as a user runs it.
+    const QString project = folder.filePath(QStringLiteral("photos.xml"));
+    user.SetApplicationName(QStringLiteral("Photos"));
+    user.SetVersionCode(1);
+    user.SetpackageName(QStringLiteral("photos"));
+    user.SetPackagePrefix(QStringLiteral("com.tavro.showcase"));
+    QString reason;
+    if (!saveProject(project, pages, user, &reason)) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return 1;
+    }
+    QDir().mkpath(folder.filePath("cache"));
+    for (const char *run : {"cold cache", "warm cache"}) {
+        QDir(folder.filePath("cache/quillmere")).removeRecursively();
+        if (QByteArray(run) == "warm cache") {
+            QProcess warmUp; // fills the cache
+            warmUp.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), project, QStringLiteral("-o"),
+                                                                  folder.filePath("warm-up.apk")});
+            warmUp.waitForFinished(-1);
+        }
+        const QString package = folder.filePath(QStringLiteral("photos.apk"));
+        QProcess build;
+        QElapsedTimer timer;
+        timer.start();
+        build.start(QStringLiteral(QM_APP_DIR "/quillmere"), {QStringLiteral("build"), project, QStringLiteral("-o"), package});
+        build.waitForFinished(-1);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (build.exitCode() != 0) {
+            std::fprintf(stderr, "%s", build.readAllStandardError().constData());
+            return 1;
+        }
+        std::printf("photo showcase, quillmere build (%s): %.2f s, package %.1f MB (pictures %.1f MB)\n", run, seconds,
+                    QFileInfo(package).size() / 1048576.0, original / 1048576.0);
     }
 
     // Six pages whose backgrounds are 12000 x 12000 pictures, composed as the canvas and the

@@ -186,16 +186,18 @@ QHash<QString, QString> TPicturePacker::pack(const QString &assetsFolder,
                 result.leftOut = QStringLiteral("The file %1 %2, so it is left out.").arg(want.source, probe.problem);
                 continue;
             }
-            // A picture whose data is broken would show nothing on the phone either.
-            if (!pictureDecodes(want.source)) {
-                result.leftOut = QStringLiteral("The picture %1 cannot be decoded (its data is broken), so it is left "
-                                                "out.").arg(want.source);
-                continue;
-            }
+            // A picture whose data is broken would show nothing on the phone either. One to be
+            // scaled is decoded by the scaling (or was, when the cache has it).
+            const QString brokenNote = QStringLiteral("The picture %1 cannot be decoded (its data is broken), so it "
+                                                      "is left out.").arg(want.source);
             result.before = QFileInfo(want.source).size();
             const QSize target = want.asItIs ? probe.size : packedSize(probe.size, want.shown);
             const QString extension = QFileInfo(want.source).suffix();
             if (target == probe.size) {
+                if (!pictureDecodes(want.source)) {
+                    result.leftOut = brokenNote;
+                    continue;
+                }
                 // Small enough: the very bytes go in.
                 const QString dest = assets + want.assetBase + (extension.isEmpty() ? QString() : u'.' + extension);
                 QFile::remove(dest);
@@ -231,8 +233,7 @@ QHash<QString, QString> TPicturePacker::pack(const QString &assetsFolder,
             if (bytes.isEmpty()) {
                 bytes = encodeScaled(want.source, target, &format);
                 if (bytes.isEmpty()) {
-                    result.error = QStringLiteral("The picture %1 could not be decoded: its data is broken.")
-                                       .arg(want.source);
+                    result.leftOut = brokenNote;
                     continue;
                 }
                 if (!m_cacheFolder.isEmpty())
