@@ -26,6 +26,12 @@ public:
     void Release();
     void SaveToFile(const QString &filePath) const;
     QByteArray toBytes() const;
+    // The document as bytes, written nowhere (write mode; the file path is not used).
+    QByteArray takeBytes()
+    {
+        fReleased = true;
+        return toBytes();
+    }
 
     QDomElement CreateRoot(const QString &rootKey);
     QDomElement AddEmptyNodeToRoot(const QString &nodeKey);

@@ -300,7 +300,9 @@ void checkNesting(const QString &path)
 class ProjectReader
 {
 public:
-    ProjectReader(const QString &projectFolder, TUser &user) : fFolder(projectFolder), fUser(user) {}
+    ProjectReader(const QString &projectFolder, TUser &user) : fFolder(projectFolder), fUser(&user) {}
+    // Items only (the clipboard): no settings are read.
+    explicit ProjectReader(const QString &projectFolder) : fFolder(projectFolder), fKeepMissing(true) {}
 
     void readConfig(const QDomElement &root);
     std::unique_ptr<TImageInfo> readPage(const QDomElement &pageNode, int pageNumber);
@@ -316,10 +318,20 @@ private:
     void note(const QString &what);
     bool readBool(const QDomElement &node, const QString &name) const;
     static QString text(const QDomElement &node, const QString &name);
+public:
     std::unique_ptr<TItemInfo> readItem(const QDomElement &node);
 
+private:
+
     QString fFolder;
-    TUser &fUser;
+    TUser *fUser = nullptr;
+    // Items from the clipboard keep a picture path that names no file here as it was.
+    bool fKeepMissing = false;
+    QString picture(int steps, const QString &stored) const
+    {
+        const QString found = steps == 1 ? relocateOneStep(stored, fFolder) : relocateTwoSteps(stored, fFolder);
+        return fKeepMissing && !QFileInfo(found).isFile() ? stored : found;
+    }
     QString fWhere; // where the reader is, for the reason text
     int fPage = 0;
     int fItem = 0;
@@ -410,41 +422,41 @@ QString ProjectReader::text(const QDomElement &node, const QString &name)
 void ProjectReader::readConfig(const QDomElement &root)
 {
     const QDomElement config = requiredChild(root, kConfig);
-    fUser.SetApplicationName(TXmlHelper::getValueOfChild(config, kApplicationName));
+    fUser->SetApplicationName(TXmlHelper::getValueOfChild(config, kApplicationName));
     bool ok = false;
     // A number beyond the 32-bit range is kept at the edge, so the showcase check can name
     // it, instead of silently becoming 1 like text that is no number at all.
     const QString versionCodeText = TXmlHelper::getValueOfChild(config, kVersionCode);
     const qint64 versionCode = versionCodeText.toLongLong(&ok, 10);
-    fUser.SetVersionCode(ok ? int(std::clamp<qint64>(versionCode, std::numeric_limits<int>::min(),
+    fUser->SetVersionCode(ok ? int(std::clamp<qint64>(versionCode, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()))
                             : 1);
     if (!ok && !versionCodeText.trimmed().isEmpty()) {
         note(QStringLiteral("The version code is \"%1\" in the project file, which is no whole number; "
                             "it is read as 1.").arg(versionCodeText.left(40)));
     }
-    fUser.SetVersionName(TXmlHelper::getValueOfChild(config, kVersionName));
-    fUser.SetpackageName(TXmlHelper::getValueOfChild(config, kPackageName));
-    fUser.SetPackagePrefix(TXmlHelper::getValueOfChild(config, kPackagePrefix));
-    fUser.SetkeyStorePath(TXmlHelper::getValueOfChild(config, kKeyStorePath));
-    fUser.SetnewKeyStorePath(TXmlHelper::getValueOfChild(config, kNewKeyStorePath));
-    fUser.SetapkPath(TXmlHelper::getValueOfChild(config, kApkPath));
-    fUser.SetadmobPublishId(TXmlHelper::getValueOfChild(config, kAdmobPublishId));
+    fUser->SetVersionName(TXmlHelper::getValueOfChild(config, kVersionName));
+    fUser->SetpackageName(TXmlHelper::getValueOfChild(config, kPackageName));
+    fUser->SetPackagePrefix(TXmlHelper::getValueOfChild(config, kPackagePrefix));
+    fUser->SetkeyStorePath(TXmlHelper::getValueOfChild(config, kKeyStorePath));
+    fUser->SetnewKeyStorePath(TXmlHelper::getValueOfChild(config, kNewKeyStorePath));
+    fUser->SetapkPath(TXmlHelper::getValueOfChild(config, kApkPath));
+    fUser->SetadmobPublishId(TXmlHelper::getValueOfChild(config, kAdmobPublishId));
     QString icon = relocateOneStep(TXmlHelper::getValueOfChild(config, kApplicationIcon), fFolder);
     if (!isFile(icon))
         icon = defaultApplicationIconFile();
-    fUser.SetapplicationIcon(icon);
+    fUser->SetapplicationIcon(icon);
 
     const QDomElement application = requiredChild(config, kApplication);
-    fUser.SethomePageIndex(requiredInt(application, kMainPage));
-    fUser.SetpageWidth(requiredInt(application, kPageWidth));
-    fUser.SetpageHeight(requiredInt(application, kPageHeight));
-    fUser.SetbackgroundMusic(relocateOneStep(text(application, kBackgroundMusic), fFolder));
+    fUser->SethomePageIndex(requiredInt(application, kMainPage));
+    fUser->SetpageWidth(requiredInt(application, kPageWidth));
+    fUser->SetpageHeight(requiredInt(application, kPageHeight));
+    fUser->SetbackgroundMusic(relocateOneStep(text(application, kBackgroundMusic), fFolder));
 
     const QDomElement background = requiredChild(config, kBackground);
-    fUser.SetbackgroundType(requiredInt(background, kBackgroundType));
-    fUser.SetbackgroundColor(requiredInt(background, kBackgroundColor));
-    fUser.SetbackgroundImage(relocateOneStep(text(background, kBackgroundFile), fFolder));
+    fUser->SetbackgroundType(requiredInt(background, kBackgroundType));
+    fUser->SetbackgroundColor(requiredInt(background, kBackgroundColor));
+    fUser->SetbackgroundImage(relocateOneStep(text(background, kBackgroundFile), fFolder));
 }
 
 std::unique_ptr<TImageInfo> ProjectReader::readPage(const QDomElement &pageNode, int pageNumber)
@@ -529,13 +541,13 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
                                 "it is read as False.").arg(kCanZoomin, node.attribute(kCanZoomin).left(40)));
         }
         image->SetcanZoomin(zoom);
-        image->Setimage(relocateTwoSteps(TXmlHelper::getValue(node), fFolder));
+        image->Setimage(picture(2, TXmlHelper::getValue(node)));
         break;
     }
     case it_ImageList: {
         auto *list = static_cast<TImageListItemInfo *>(item.get());
         list->Setassociate(requiredInt(node, kAssociate));
-        list->Setbackground(relocateOneStep(text(node, kBackgroundAttr), fFolder));
+        list->Setbackground(picture(1, text(node, kBackgroundAttr)));
         list->SetpaddingLeft(requiredInt(node, kPaddingLeft));
         list->SetpaddingTop(requiredInt(node, kPaddingTop));
         list->SetpaddingRight(requiredInt(node, kPaddingRight));
@@ -543,7 +555,7 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
         const QDomElement images = requiredChild(node, kImages);
         for (QDomElement image = images.firstChildElement(kImage); !image.isNull();
              image = image.nextSiblingElement(kImage)) {
-            list->add(relocateTwoSteps(TXmlHelper::getValue(image), fFolder));
+            list->add(picture(2, TXmlHelper::getValue(image)));
         }
         break;
     }
@@ -560,8 +572,8 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
         button->SetfontType(optionalInt(node, kFontName, 0));
         button->SetfontSize(optionalInt(node, kFontSize, 12));
         button->SetfontColor(optionalInt(node, kFontColor, 0));
-        button->SetdefaultImage(relocateOneStep(text(node, kDefaultImage), fFolder));
-        button->SetclickedImage(relocateOneStep(text(node, kClickedImage), fFolder));
+        button->SetdefaultImage(picture(1, text(node, kDefaultImage)));
+        button->SetclickedImage(picture(1, text(node, kClickedImage)));
         button->SetlinkType(TLinkType(requiredInt(node, kLinkType)));
         button->SetlinkedPage(requiredInt(node, kLinkedPage));
         button->Seturl(TXmlHelper::getValue(node));
@@ -569,7 +581,7 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
     }
     case it_Toolbar: {
         auto *toolbar = static_cast<TToolbarItemInfo *>(item.get());
-        toolbar->SetbackgroundImage(relocateOneStep(text(node, kBackgroundAttr), fFolder));
+        toolbar->SetbackgroundImage(picture(1, text(node, kBackgroundAttr)));
         toolbar->Setdirection(TToolbarDirection(optionalInt(node, kDirection, 0)));
         break;
     }
@@ -668,5 +680,55 @@ bool loadProject(const QString &path, TPageList &pages, TUser &user, QString *re
     }
     if (reason)
         reason->clear();
+    return true;
+}
+
+QByteArray itemsToXml(const QList<const TItemInfo *> &items, const QString &rootName,
+                      const QList<std::pair<QString, QString>> &rootAttributes)
+{
+    TXmlHelper xml(QString(), xhm_write_file);
+    const QDomElement root = xml.CreateRoot(rootName);
+    for (const auto &[name, value] : rootAttributes)
+        xml.AddAttributeToRoot(name, value);
+    const QDomElement list = xml.AddEmptyNodeToRoot(kItems);
+    for (const TItemInfo *item : items)
+        writeItem(xml, list, *item);
+    return xml.takeBytes();
+}
+
+bool itemsFromXml(const QByteArray &bytes, const QString &rootName, const QString &projectFolder,
+                  std::vector<std::unique_ptr<TItemInfo>> &items, QHash<QString, QString> *rootAttributes,
+                  QString *reason)
+{
+    items.clear();
+    QDomDocument document;
+    QString error;
+    if (bytes.size() > kMaxItemsXml || !document.setContent(bytes, &error)) {
+        if (reason)
+            *reason = error.isEmpty() ? QStringLiteral("too large") : error;
+        return false;
+    }
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != rootName) {
+        if (reason)
+            *reason = QStringLiteral("the root element is not \"%1\"").arg(rootName);
+        return false;
+    }
+    if (rootAttributes) {
+        const QDomNamedNodeMap attributes = root.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            rootAttributes->insert(attributes.item(i).nodeName(), attributes.item(i).nodeValue());
+    }
+    ProjectReader reader(projectFolder.isEmpty() ? QString() : includeTrailingSeparator(projectFolder));
+    try {
+        const QDomElement list = root.firstChildElement(kItems);
+        for (QDomElement node = list.firstChildElement(kItem); !node.isNull(); node = node.nextSiblingElement(kItem))
+            items.push_back(reader.readItem(node));
+    } catch (const LoadFailure &failure) {
+        items.clear();
+        if (reason)
+            *reason = failure.reason;
+        return false;
+    }
     return true;
 }

@@ -4,7 +4,13 @@
 
 #include <QString>
 
+#include <QHash>
+#include <QList>
+
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class TUser;
 
@@ -34,3 +40,15 @@ QString resolveStoredPath(const QString &path, const QString &projectFolder);
 // Stored paths may come from Windows: both "\" and "/" separate.
 QString relocateOneStep(const QString &path, const QString &projectFolder);
 QString relocateTwoSteps(const QString &path, const QString &projectFolder);
+
+// Items in the project file's own form, under a root of that name with those attributes
+// (the clipboard's format): <root ...><Items><Item .../>...</Items></root>.
+QByteArray itemsToXml(const QList<const TItemInfo *> &items, const QString &rootName,
+                      const QList<std::pair<QString, QString>> &rootAttributes = {});
+// Reads them back as the project reader does (a missing picture is looked for in
+// projectFolder); false with a reason for anything else.
+bool itemsFromXml(const QByteArray &bytes, const QString &rootName, const QString &projectFolder,
+                  std::vector<std::unique_ptr<TItemInfo>> &items, QHash<QString, QString> *rootAttributes = nullptr,
+                  QString *reason = nullptr);
+// Larger clipboard contents are not read.
+constexpr qsizetype kMaxItemsXml = 64 * 1024 * 1024;

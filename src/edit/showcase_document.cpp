@@ -4,7 +4,9 @@
 #include "document/page_list_model.h"
 #include "document/project_file.h"
 
+#include <QFileInfo>
 #include <QUndoStack>
+#include <QUuid>
 
 TShowcaseDocument::TShowcaseDocument(TUser *user, QObject *parent)
     : QObject(parent), m_user(user), m_pages(new TPageListModel(user, this)), m_undoStack(new QUndoStack(this))
@@ -18,6 +20,15 @@ TShowcaseDocument::~TShowcaseDocument()
     // and observers (the recovery copy) must not take it for one.
     m_undoStack->blockSignals(true);
     m_undoStack->clear();
+}
+
+QString TShowcaseDocument::identity() const
+{
+    if (!m_path.isEmpty())
+        return QFileInfo(m_path).absoluteFilePath();
+    if (m_unsavedIdentity.isEmpty())
+        m_unsavedIdentity = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return m_unsavedIdentity;
 }
 
 TShowcaseSettings TShowcaseDocument::settings() const
@@ -79,6 +90,7 @@ void TShowcaseDocument::clear()
     m_selection.clear();
     m_pages->clear();
     m_user->SetloadNotes({});
+    m_unsavedIdentity.clear();
     setPath(QString());
     m_diskStamp = TFileStamp();
     setModified(false);

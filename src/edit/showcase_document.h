@@ -32,6 +32,9 @@ public:
     // Deep copies of every page in list order, for a package build or a preview to own.
     TPageList copyPages() const;
 
+    // Names this showcase among others (the clipboard tells whether items come from it): its
+    // project file, or a name of its own while it has none.
+    QString identity() const;
     // The project file; empty for a showcase never saved.
     QString path() const { return m_path; }
     void setPath(const QString &path);
@@ -108,6 +111,7 @@ private:
     TPageListModel *m_pages;
     QUndoStack *m_undoStack;
     QString m_path;
+    mutable QString m_unsavedIdentity;
     TFileStamp m_diskStamp;
     qint32 m_currentPage = -1;
     QList<int> m_selection;

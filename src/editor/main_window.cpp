@@ -14,6 +14,7 @@
 #include "action_button.h"
 #include "autosave.h"
 #include "background_panel.h"
+#include "arrange_actions.h"
 #include "canvas_controller.h"
 #include "device_commands.h"
 #include "install_messages_panel.h"
@@ -241,6 +242,9 @@ void TfrmMain::createRegions()
     connect(m_canvas, &TCanvasController::objectDoubleClicked, m_properties, &TPropertyController::openItemPicker);
     connect(m_canvas, &TCanvasController::stateChanged, this, &TfrmMain::updateUIState);
     connect(m_properties, &TPropertyController::stateChanged, this, &TfrmMain::updateUIState);
+    m_arrange = new TArrangeActions(m_document, ievPreview, this);
+    connect(pnlImages, &TPageListPanel::pageDragged, m_arrange, &TArrangeActions::movePage);
+    connect(pnlImages, &TPageListPanel::filesDropped, m_arrange, &TArrangeActions::dropOnPageList);
     connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this, &TfrmMain::btnSelResolutionClick);
     connect(pnlResolution, &TResolutionPanel::lstResolutionClick, this, &TfrmMain::lstResolutionClick);
     connect(pnlPageSetting, &TPageSettingsBar::resolutionTyped, this, &TfrmMain::applyResolution);
@@ -315,6 +319,15 @@ void TfrmMain::createMenus()
     actRedo->setShortcuts(redoKeys);
     miEdit->addAction(actUndo);
     miEdit->addAction(actRedo);
+    m_arrange->fillEditMenu(miEdit);
+    miEdit->addAction(actDeleteItem);
+
+    QMenu *miArrange = mmMain->addMenu(QStringLiteral("&Arrange"));
+    miArrange->setObjectName(QStringLiteral("miArrange"));
+    m_arrange->fillArrangeMenu(miArrange);
+    QMenu *miView = mmMain->addMenu(QStringLiteral("&View"));
+    miView->setObjectName(QStringLiteral("miView"));
+    m_arrange->fillViewMenu(miView);
 
     miTool = mmMain->addMenu(QStringLiteral("&Tool"));
     miTool->setObjectName(QStringLiteral("miTool"));
@@ -352,12 +365,14 @@ void TfrmMain::createMenus()
     pmPages->addSeparator();
     pmPages->addAction(actDeletePage);
     pmPages->addAction(actClearPages);
+    m_arrange->fillPageMenu(pmPages);
 
     pmPreview = new QMenu(this);
     pmPreview->setObjectName(QStringLiteral("pmPreview"));
     pmPreview->addAction(actAddLinkedPage);
     pmPreview->addSeparator();
     pmPreview->addAction(actDeleteItem);
+    m_arrange->fillCanvasMenu(pmPreview);
 
     pmDevices = new QMenu(this);
     pmDevices->setObjectName(QStringLiteral("pmDevices"));
@@ -430,6 +445,7 @@ void TfrmMain::updateUIState()
         m_properties->updatePropertyPage();
     else
         pnlEdit->showPage(TPropertyPanel::pgNone);
+    m_arrange->updateState();
 }
 
 void TfrmMain::hidePopupPanels()

@@ -11,6 +11,7 @@ class QSplitter;
 class QUndoStack;
 class TAutosave;
 class TBackgroundPanel;
+class TArrangeActions;
 class TCanvasController;
 class TDeviceCommands;
 class TInstallMessagesPanel;
@@ -179,6 +180,7 @@ private:
     TPropertyController *m_properties = nullptr;
     TAutosave *m_autosave = nullptr;
     TRecentProjects *m_recent = nullptr;
+    TArrangeActions *m_arrange = nullptr;
     int FoldSelectImage = -1;
     // Whether the layout picker re-lays the selected page (true) or adds a page (false).
     bool fChangeLayout = false;

@@ -5,6 +5,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
@@ -21,6 +22,9 @@ constexpr int kGripReach = 5;
 constexpr int kLineReach = 4;
 constexpr int kDragThreshold = 3;
 constexpr int kFrameMargin = 8;
+constexpr int kFitMargin = 12;
+constexpr double kMinZoom = 5;
+constexpr double kMaxZoom = 3200;
 
 TObjectKind kindForMode(TPageCanvas::Mode mode)
 {
@@ -61,6 +65,8 @@ TPageCanvas::TPageCanvas(QWidget *parent) : QGraphicsView(parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     m_band = new QRubberBand(QRubberBand::Rectangle, viewport());
     m_band->hide();
     clearPage();
@@ -70,10 +76,13 @@ TPageCanvas::~TPageCanvas() = default;
 
 void TPageCanvas::setBackground(const QImage &background)
 {
+    const bool resized = background.size() != m_backgroundImage.size();
     m_backgroundImage = background;
     m_background->setPixmap(QPixmap::fromImage(background));
     m_background->setVisible(!background.isNull());
     m_scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(background.size())));
+    if (resized)
+        applyFit();
 }
 
 void TPageCanvas::clearPage()
@@ -226,11 +235,99 @@ void TPageCanvas::setMode(Mode mode)
 
 void TPageCanvas::setZoom(double percent)
 {
-    if (percent <= 0 || percent == m_zoom)
+    if (percent <= 0)
+        return;
+    m_fit = FitNone;
+    applyZoom(percent);
+}
+
+void TPageCanvas::applyZoom(double percent)
+{
+    percent = qBound(kMinZoom, percent, kMaxZoom);
+    if (percent == m_zoom)
         return;
     m_zoom = percent;
     setTransform(QTransform::fromScale(m_zoom / 100.0, m_zoom / 100.0));
     emit zoomChanged(m_zoom);
+}
+
+void TPageCanvas::zoomBy(double factor)
+{
+    const bool underMouse = viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+    setTransformationAnchor(underMouse ? QGraphicsView::AnchorUnderMouse : QGraphicsView::AnchorViewCenter);
+    setZoom(m_zoom * factor);
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+}
+
+void TPageCanvas::setFit(Fit fit)
+{
+    m_fit = fit;
+    applyFit();
+}
+
+void TPageCanvas::applyFit()
+{
+    if (m_fit == FitNone || m_backgroundImage.isNull())
+        return;
+    // The viewport without scroll bars, less a margin so that the page's edge shows.
+    const QSize area = maximumViewportSize() - QSize(2 * kFitMargin, 2 * kFitMargin);
+    const QSize page = m_backgroundImage.size();
+    if (area.width() <= 0 || area.height() <= 0 || page.isEmpty())
+        return;
+    double scale = double(area.width()) / page.width();
+    if (m_fit == FitPage)
+        scale = std::min(scale, double(area.height()) / page.height());
+    else if (page.height() * scale > area.height())
+        scale = double(area.width() - verticalScrollBar()->sizeHint().width()) / page.width();
+    applyZoom(std::floor(scale * 1000) / 10);
+}
+
+void TPageCanvas::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    applyFit();
+}
+
+void TPageCanvas::setSnapOptions(const TSnapOptions &options)
+{
+    m_snapping.setOptions(options);
+    viewport()->update();
+}
+
+void TPageCanvas::beginSnapping()
+{
+    QList<QRect> others;
+    for (const TCanvasObject *object : std::as_const(m_stack)) {
+        if (!m_dragStart.contains(object->handle()))
+            others.append(object->pixelRect());
+    }
+    m_snapping.begin(m_backgroundImage.size(), others, m_zoom / 100.0);
+}
+
+void TPageCanvas::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TPageCanvas::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TPageCanvas::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(event->mimeData()->urls(), QPointF(pixelAt(event->position().toPoint())));
 }
 
 QPointF TPageCanvas::pagePoint(const QPoint &viewportPos) const
@@ -400,6 +497,7 @@ void TPageCanvas::mousePressEvent(QMouseEvent *event)
         m_dragGrip = grip;
         m_dragStart.clear();
         m_dragStart.insert(handle, m_objects.value(handle)->geometry());
+        beginSnapping();
         return;
     }
     const int hit = objectAt(pagePoint(pos));
@@ -421,6 +519,7 @@ void TPageCanvas::mousePressEvent(QMouseEvent *event)
         m_dragStart.clear();
         for (int selected : std::as_const(m_selection))
             m_dragStart.insert(selected, m_objects.value(selected)->geometry());
+        beginSnapping();
         return;
     }
     if (!toggle)
@@ -442,10 +541,19 @@ void TPageCanvas::mouseMoveEvent(QMouseEvent *event)
         return;
     m_dragStarted = true;
     const QPoint pixel = pixelAt(pos);
-    const QPoint delta = pixel - m_pressPixel;
+    QPoint delta = pixel - m_pressPixel;
+    // Alt and Shift count from the press on as well.
+    const Qt::KeyboardModifiers modifiers = withoutKeypad(event->modifiers()) | m_pressModifiers;
     switch (m_drag) {
     case Moving: {
         const QList<int> moving = m_selection;
+        QRect bounds;
+        for (int handle : moving) {
+            if (const TCanvasObject *object = m_objects.value(handle); object && m_dragStart.contains(handle))
+                bounds |= objectPixelRect(object->kind(), m_dragStart.value(handle));
+        }
+        viewport()->update();
+        delta = m_snapping.snapMove(bounds, delta, modifiers);
         updateSelectionArea();
         for (int handle : moving) {
             TCanvasObject *object = m_objects.value(handle);
@@ -466,7 +574,14 @@ void TPageCanvas::mouseMoveEvent(QMouseEvent *event)
         TCanvasObject *object = m_objects.value(m_dragHandle);
         if (!object)
             break;
-        const TObjectGeometry g = resized(m_dragStart.value(m_dragHandle), object->kind(), m_dragGrip, delta);
+        const TObjectGeometry start = m_dragStart.value(m_dragHandle);
+        TObjectGeometry g = resized(start, object->kind(), m_dragGrip, delta);
+        viewport()->update();
+        if (object->kind() != TObjectKind::Line) {
+            // Shift keeps the proportions; snapping then would bend them.
+            g = (modifiers & Qt::ShiftModifier) ? proportionalResize(start, g, m_dragGrip)
+                                                : m_snapping.snapResize(g, m_dragGrip, modifiers);
+        }
         if (g == object->geometry())
             break;
         updateSelectionArea();
@@ -500,6 +615,9 @@ void TPageCanvas::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_drag = NoDrag;
+    if (!m_snapping.guides().isEmpty())
+        viewport()->update();
+    m_snapping.end();
     switch (drag) {
     case Creating: {
         const int handle = m_dragHandle;
@@ -565,6 +683,8 @@ void TPageCanvas::endGesture()
     if (m_drag == Banding && m_band)
         m_band->hide();
     m_drag = NoDrag;
+    m_snapping.end();
+    viewport()->update();
     m_dragStart.clear();
     m_dragHandle = 0;
     m_dragGrip = -1;
@@ -611,7 +731,10 @@ void TPageCanvas::wheelEvent(QWheelEvent *event)
     double zoom = m_zoom;
     for (int i = 0; i < qAbs(steps); ++i)
         zoom = steps > 0 ? zoom * 1.25 : zoom / 1.25;
-    setZoom(qBound(5.0, zoom, 3200.0));
+    // Around the point under the mouse, as in every drawing program.
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setZoom(zoom);
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     event->accept();
 }
 
@@ -639,6 +762,7 @@ void TPageCanvas::updateCursor(const QPoint &pos)
 
 void TPageCanvas::drawForeground(QPainter *painter, const QRectF &)
 {
+    m_snapping.paint(painter, this, m_backgroundImage.size());
     QList<const TCanvasObject *> framed;
     for (const TCanvasObject *object : std::as_const(m_stack)) {
         if (m_selection.contains(object->handle()) || (m_drag == Creating && object->handle() == m_dragHandle))

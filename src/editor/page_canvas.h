@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas_snapping.h"
 #include "render/page_render.h"
 
 #include <QGraphicsView>
@@ -60,8 +61,19 @@ public:
     void endGesture();
 
     double zoom() const { return m_zoom; }
-    // Percent; values of 0 or less are ignored.
+    // Percent; values of 0 or less are ignored. The user's own zoom: fitting stops.
     void setZoom(double percent);
+    // Zoom by a factor around the mouse pointer (the view's centre when it is outside).
+    void zoomBy(double factor);
+    // Fitting follows the window's size until the user zooms.
+    enum Fit { FitNone, FitPage, FitWidth };
+    Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
+
+    void setSnapOptions(const TSnapOptions &options);
+    const TSnapOptions &snapOptions() const { return m_snapping.options(); }
+    // The guides shown while a dragged object sits snapped.
+    const QList<TSnapGuide> &snapGuides() const { return m_snapping.guides(); }
 
     // The page pixel under a viewport position, and the viewport position of a page point.
     QPoint pixelAt(const QPoint &viewportPos) const;
@@ -85,6 +97,8 @@ signals:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     // A zoom change by the canvas's own interaction (Ctrl + mouse wheel) or setZoom.
     void zoomChanged(double percent);
+    // Files dropped from another program, at that page point.
+    void filesDropped(const QList<QUrl> &urls, const QPointF &pagePoint);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -96,6 +110,10 @@ protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum Drag { NoDrag, Moving, Resizing, Creating, Banding };
@@ -110,6 +128,9 @@ private:
     void restack();
     void cancelCreating();
     void updateSelectionArea();
+    void applyZoom(double percent);
+    void applyFit();
+    void beginSnapping();
 
     QGraphicsScene *m_scene;
     QGraphicsPixmapItem *m_background;
@@ -121,6 +142,8 @@ private:
     Mode m_mode = SelectMode;
     TObjectLook m_defaults;
     double m_zoom = 100;
+    Fit m_fit = FitPage;
+    TCanvasSnapping m_snapping;
 
     Drag m_drag = NoDrag;
     bool m_dragStarted = false;

@@ -3,7 +3,10 @@
 #include "document/page_list_model.h"
 #include "render/thumbnail_cache.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +14,26 @@
 #include <QStyledItemDelegate>
 
 namespace {
+
+QString pageRowMimeType()
+{
+    return QStringLiteral("application/x-quillmere-page-row");
+}
+
+// A dragged page is named by this program's process and its row: a page list of another
+// running editor must not take it for one of its own.
+QByteArray pageRowData(int row)
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(row);
+}
+
+int pageRowOf(const QMimeData *data)
+{
+    const QList<QByteArray> parts = data->data(pageRowMimeType()).split(':');
+    bool ok = false;
+    const int row = parts.value(1).toInt(&ok);
+    return parts.size() == 2 && parts[0] == QByteArray::number(QCoreApplication::applicationPid()) && ok ? row : -1;
+}
 
 // Each page above its name, drawn from the thumbnail cache (the same picture when selected:
 // the list marks the selection with its frame).
@@ -70,6 +93,8 @@ TPageListPanel::TPageListPanel(TPageListModel *model, TThumbnailCache *thumbnail
     m_view->setFlow(QListView::TopToBottom);
     m_view->setResizeMode(QListView::Adjust);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    m_view->viewport()->setAcceptDrops(true);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,8 +162,73 @@ void TPageListPanel::centreOpenDemo()
     m_openDemo->move((width() - m_openDemo->width()) / 2, (height() - m_openDemo->height()) / 2);
 }
 
+int TPageListPanel::insertionRow(const QPoint &pos) const
+{
+    const QModelIndex index = m_view->indexAt(pos);
+    if (!index.isValid())
+        return m_view->model()->rowCount();
+    const QRect rect = m_view->visualRect(index);
+    return pos.y() > rect.center().y() ? index.row() + 1 : index.row();
+}
+
+bool TPageListPanel::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressPos = mouse->position().toPoint();
+        m_pressRow = mouse->button() == Qt::LeftButton ? m_view->indexAt(m_pressPos).row() : -1;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_pressRow < 0 || !(mouse->buttons() & Qt::LeftButton)
+            || (mouse->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        auto *data = new QMimeData;
+        data->setData(pageRowMimeType(), pageRowData(m_pressRow));
+        auto *drag = new QDrag(m_view);
+        drag->setMimeData(data);
+        const QModelIndex index = m_view->model()->index(m_pressRow, 0);
+        drag->setPixmap(m_view->model()->data(index, Qt::DecorationRole).value<QPixmap>());
+        m_pressRow = -1;
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        const bool ours = pageRowOf(drag->mimeData()) >= 0;
+        if (ours || drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int row = insertionRow(drop->position().toPoint());
+        if (const int from = pageRowOf(drop->mimeData()); from >= 0) {
+            // Inserting before a row below the page's own place takes the place above it.
+            const int to = from < row ? row - 1 : row;
+            drop->acceptProposedAction();
+            if (to != from)
+                emit pageDragged(from, to);
+        } else if (drop->mimeData()->hasUrls()) {
+            drop->acceptProposedAction();
+            emit filesDropped(drop->mimeData()->urls(), row);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TPageListPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && viewportEvent(event))
+        return true;
     if (watched == m_lblDemo && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         emit lblDemoClick();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 class QLabel;
@@ -29,6 +30,10 @@ signals:
     void selectionChanged();
     void deleteKeyPressed();
     void contextMenuRequested(const QPoint &globalPos);
+    // A thumbnail dragged to another place: the page at row `from` goes to row `to`.
+    void pageDragged(int from, int to);
+    // Files dropped from another program, to become pages from that row on.
+    void filesDropped(const QList<QUrl> &urls, int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -36,8 +41,13 @@ protected:
 
 private:
     void centreOpenDemo();
+    // The row a drop at a viewport position inserts before (the count: at the end).
+    int insertionRow(const QPoint &pos) const;
+    bool viewportEvent(QEvent *event);
 
     QListView *m_view;
     QWidget *m_openDemo;
     QLabel *m_lblDemo;
+    QPoint m_pressPos;
+    int m_pressRow = -1;
 };

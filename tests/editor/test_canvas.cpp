@@ -13,6 +13,7 @@
 #include "editor/property_controller.h"
 #include "editor/page_canvas.h"
 #include "render/item_render.h"
+#include "canvas_editor.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,105 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Answers
-{
-    QList<QMessageBox::StandardButton> boxes;
-    QStringList boxTexts;
-
-    Answers()
-    {
-        uiHooks().messageBox = [this](QWidget *, QMessageBox::Icon, const QString &text,
-                                      QMessageBox::StandardButtons buttons) {
-            boxTexts.append(text);
-            if (!boxes.isEmpty())
-                return boxes.takeFirst();
-            return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-        };
-    }
-    ~Answers() { uiHooks() = TUiHooks(); }
-};
-
-// A window with a named showcase and one empty page, shown at 1280 x 720 pages.
-struct Editor
-{
-    QTemporaryDir home;
-    Answers answers;
-    TUser user{home.filePath("UserConfig")};
-    TfrmMain window{&user};
-
-    Editor(int pages = 1)
-    {
-        user.SetpageWidth(640);
-        user.SetpageHeight(400);
-        window.resize(1200, 800);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("window not active");
-        user.SetApplicationName("Canvas");
-        window.updateUIState();
-        for (int i = 0; i < pages; ++i)
-            window.actAddEmptyPage->trigger();
-    }
-    template<class T = QWidget>
-    T *get(const char *name) const
-    {
-        T *widget = window.findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
-    }
-    TPageCanvas *canvas() const { return window.canvas(); }
-    QWidget *viewport() const { return canvas()->viewport(); }
-    TPageListModel *pages() const { return window.pageList(); }
-    TImageInfo *page() const { return window.selectedPage(); }
-    TItemInfoList &items() const { return page()->itemInfoList(); }
-    QPoint at(int x, int y) const { return canvas()->viewportPosOf(QPointF(x + 0.5, y + 0.5)); }
-
-    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, from);
-        for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(viewport(), from + (to - from) * step / 4);
-        QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, to);
-    }
-    // Draws with an add tool from one page pixel to another; returns the new item.
-    TItemInfo *draw(const char *tool, QPoint from, QPoint to)
-    {
-        QTest::mouseClick(get(tool), Qt::LeftButton);
-        drag(at(from.x(), from.y()), at(to.x(), to.y()));
-        return items().item(items().Count() - 1);
-    }
-    void click(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, at(x, y));
-    }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(viewport(), Qt::Key(key), modifiers);
-    }
-    TCanvasObject *objectOf(const TItemInfo *item) const { return canvas()->object(item->objectId()); }
-    QList<int> selectedPositions() const
-    {
-        QList<int> positions;
-        for (int handle : canvas()->selectedObjects())
-            positions.append(items().indexOfId(handle));
-        return positions;
-    }
-    // The project file as Save writes it.
-    QByteArray saved() const
-    {
-        const QString path = home.filePath("saved.xml");
-        if (!saveProject(path, pages()->pages(), user))
-            return QByteArray("save failed");
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-    QUndoStack *stack() const { return window.undoStack(); }
-    QString undoText() const { return window.findChild<QAction *>("actUndo")->text(); }
-};
 
 bool hasTransparentPixel(const QImage &image)
 {

@@ -154,7 +154,7 @@ void TestMainWindow::regionsAndCommands()
     QStringList menus;
     for (QAction *menu : editor.window.menuBar()->actions())
         menus.append(menu->text().remove(u'&'));
-    QCOMPARE(menus, QStringList({"File", "Edit", "Tool", "Build", "Help"}));
+    QCOMPARE(menus, QStringList({"File", "Edit", "Arrange", "View", "Tool", "Build", "Help"}));
     QStringList file;
     for (QAction *entry : editor.get<QMenu>("miFile")->actions())
         file.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
@@ -164,7 +164,8 @@ void TestMainWindow::regionsAndCommands()
     QStringList pages;
     for (QAction *entry : editor.get<QMenu>("pmPages")->actions())
         pages.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
-    QCOMPARE(pages, QStringList({"Add empty page", "Set as home page", "-", "Delete page", "Clear pages"}));
+    QCOMPARE(pages, QStringList({"Add empty page", "Set as home page", "-", "Delete page", "Clear pages", "-",
+                                 "Move page up", "Move page down", "Duplicate page"}));
     QVERIFY(!editor.get<QAction>("miManageSDK")->isVisible());
     QVERIFY(editor.window.undoStack()->isClean());
 }
