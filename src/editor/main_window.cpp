@@ -15,6 +15,7 @@
 #include "autosave.h"
 #include "background_panel.h"
 #include "arrange_actions.h"
+#include "page_properties_view.h"
 #include "canvas_controller.h"
 #include "device_commands.h"
 #include "install_messages_panel.h"
@@ -242,6 +243,17 @@ void TfrmMain::createRegions()
     connect(m_canvas, &TCanvasController::objectDoubleClicked, m_properties, &TPropertyController::openItemPicker);
     connect(m_canvas, &TCanvasController::stateChanged, this, &TfrmMain::updateUIState);
     connect(m_properties, &TPropertyController::stateChanged, this, &TfrmMain::updateUIState);
+    auto *pageProperties = new TPagePropertiesView(m_document, pnlEdit->nonePage());
+    auto *noneLayout = new QVBoxLayout(pnlEdit->nonePage());
+    noneLayout->setContentsMargins(0, 0, 0, 0);
+    noneLayout->addWidget(pageProperties);
+    // The same rename and background commands as the page settings bar.
+    connect(pageProperties, &TPagePropertiesView::nameEdited, this, [this](const QString &name) {
+        pnlPageSetting->edtPageName()->setText(name);
+        edtPageNameKeyUp();
+    });
+    connect(pageProperties, &TPagePropertiesView::nameEditingFinished, this, [this] { ++m_renameBurst; });
+    connect(pageProperties, &TPagePropertiesView::backgroundRequested, this, &TfrmMain::btnSetBackgroundClick);
     m_arrange = new TArrangeActions(m_document, ievPreview, this);
     connect(pnlImages, &TPageListPanel::pageDragged, m_arrange, &TArrangeActions::movePage);
     connect(pnlImages, &TPageListPanel::filesDropped, m_arrange, &TArrangeActions::dropOnPageList);

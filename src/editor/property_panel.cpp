@@ -51,6 +51,11 @@ TPropertyPanel::TPropertyPanel(QWidget *parent) : QWidget(parent)
     showPage(pgNone);
 }
 
+QWidget *TPropertyPanel::nonePage() const
+{
+    return m_notebook->widget(pgNone);
+}
+
 void TPropertyPanel::buildPages()
 {
     auto *none = new QWidget(m_notebook);

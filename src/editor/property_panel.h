@@ -26,6 +26,8 @@ public:
     explicit TPropertyPanel(QWidget *parent);
 
     QStackedWidget *nbEdit() const { return m_notebook; }
+    // The page shown with no item selected; the window puts the page's settings there.
+    QWidget *nonePage() const;
     int currentPage() const;
     QString currentPageCaption() const;
     void showPage(int page);

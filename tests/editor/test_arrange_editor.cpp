@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 
@@ -40,6 +41,7 @@ private slots:
     void fitPageOnOpen();
     void droppedPictureFiles();
     void pageDraggedInList();
+    void pagePropertiesWithNothingSelected();
 
 private:
     static QAction *action(Editor &editor, const char *name) { return editor.get<QAction>(name); }
@@ -246,6 +248,29 @@ void TestArrangeEditor::pageDraggedInList()
     action(editor, "actMovePageDown")->trigger();
     action(editor, "actMovePageDown")->trigger();
     QCOMPARE(pages->page(2)->pageIndex(), third);
+}
+
+void TestArrangeEditor::pagePropertiesWithNothingSelected()
+{
+    Editor editor(2);
+    editor.showPage(1);
+    auto *name = editor.get<QLineEdit>("edtPagePropertiesName");
+    QVERIFY(name->isVisible());
+    QCOMPARE(name->text(), editor.page()->pageName());
+    QVERIFY2(editor.get<QLabel>("lblPageSize")->text().startsWith("640 x 400"),
+             qPrintable(editor.get<QLabel>("lblPageSize")->text()));
+    // Typed there, the page is renamed as from the page settings bar: one undo step.
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Prices");
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(editor.page()->pageName(), QStringLiteral("Prices"));
+    QCOMPARE(editor.get<QLineEdit>("edtPageName")->text(), QStringLiteral("Prices"));
+    editor.stack()->undo();
+    QVERIFY(editor.page()->pageName() != QStringLiteral("Prices"));
+    // With an item selected the item's properties take the place.
+    editor.draw("btnAddBox", {40, 50}, {139, 99});
+    QVERIFY(!name->isVisible());
 }
 
 QTEST_MAIN(TestArrangeEditor)
