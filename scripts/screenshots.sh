@@ -9,7 +9,7 @@
 #   relaid.png         the selected page re-laid with a template
 #   sdk.png            the Android SDK location (Build > Set android sdk path) on a fake SDK
 #   tool-menu.png      the Tool menu with the SDK's manager programs found there
-#   demo.png           the demo project opened through Open (Ctrl+O)
+#   demo.png           the demo project opened through Open (Ctrl+O), its page fitted
 #   canvas-page-N.png  each of the demo's five pages on the canvas at 100 % (a 1920 x 1200
 #                      window, so a 1280 x 720 page shows whole), to compare with the
 #                      player's picture of the same page
@@ -21,6 +21,8 @@
 #   panel-image.png, panel-text.png, panel-link.png, panel-button.png
 #                      the demo's last page with one item of that kind clicked, its
 #                      property page filled on the right
+#   snap-guide.png     a button dragged until its edge snaps to a text's, the guide drawn
+#   arrange-menu.png   the Arrange menu
 #   preview.png        the demo's home page played in the preview window (F5)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
@@ -204,7 +206,7 @@ for file in tools/zipalign cmdline-tools/latest/bin/sdkmanager cmdline-tools/lat
 done
 # Alt+B is also the Build button's key, so the menu is opened with the mouse; the SDK entry is
 # its last one, which Up from the first reaches.
-click 133 10
+click 235 10
 keys "$main" Up Return
 dialog=$(window '^Android SDK root path$')
 type_text "$dialog" "$sdk"
@@ -228,7 +230,11 @@ for attempt in 1 2 3; do
     sleep 1
     xdotool search --onlyvisible --name '^Open' >/dev/null 2>&1 || break
 done
+# A showcase opens with its page fitted to the canvas.
 shot "$main" demo.png
+# The pictures below place the mouse by where items stand at 100 %.
+keys "$main" ctrl+1
+sleep 0.5
 
 # Each demo page on the canvas at 100 %: the first thumbnail, then the next ones by keyboard.
 xdotool windowsize "$main" 1920 1200
@@ -259,6 +265,25 @@ click_at 880 537
 shot "$main" panel-link.png
 click_at 900 659
 shot "$main" panel-button.png
+
+# The button dragged left until its left edge meets the text's: the snap guide shows while
+# the mouse is held; the move is undone after.
+xdotool mousemove --sync 900 659 mousedown 1
+for x in 850 700 500 400 373; do
+    xdotool mousemove --sync "$x" 640
+    sleep 0.1
+done
+shot "$main" snap-guide.png
+xdotool mouseup 1
+keys "$main" ctrl+z
+
+# The Arrange menu, opened with the mouse (Alt+A is the Add page button's key).
+click 103 10
+sleep 1
+# A menu is a window of its own: taken from the screen, as the Tool menu.
+import -window root -crop 640x420+0+0 "$out/arrange-menu.png"
+echo "$out/arrange-menu.png"
+keys "$main" Escape Escape
 
 # Presses keys in the window until a file exists (a step of the wizard has run its tools),
 # again after 20 seconds without it.
@@ -327,7 +352,7 @@ shot "$preview" preview.png
 
 for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
     demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings panel-image panel-text \
-    panel-link panel-button publish-keystore publish-newkey publish-app publish-result publish-key preview; do
+    panel-link panel-button snap-guide arrange-menu publish-keystore publish-newkey publish-app publish-result publish-key preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1
