@@ -20,12 +20,25 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-int runHeadless(int argc, char **argv, QStringList arguments, bool check = false)
+const char kUsage[] =
+    "Usage: quillmere [PROJECT.xml]           start the editor (with that project)\n"
+    "       quillmere build PROJECT.xml ...   build a package without the editor (build --help)\n"
+    "       quillmere check PROJECT.xml       list what would stop a build (check --help)\n"
+    "       quillmere --help | --version\n"
+    "Without a display and without arguments, the demo showcase is built into a package.\n";
+
+int usageError(const char *what, const char *argument)
+{
+    std::fprintf(stderr, "quillmere: %s '%s'\n%s", what, argument, kUsage);
+    return 2;
+}
+
+int runHeadless(int argc, char **argv, QStringList arguments, bool check = false, bool demo = false)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION_TEXT));
-    if (arguments.isEmpty() && !check) {
+    if (demo) {
         // No display: the editor cannot open, so build the demo showcase instead.
         std::fprintf(stderr, "Quillmere: no display found, so the editor cannot open.\n"
                              "Building the demo showcase instead (quillmere build --help for more).\n");
@@ -38,27 +51,39 @@ int runHeadless(int argc, char **argv, QStringList arguments, bool check = false
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "build") == 0) {
+    const bool command = argc > 1 && (std::strcmp(argv[1], "build") == 0 || std::strcmp(argv[1], "check") == 0);
+    if (command) {
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
-        return runHeadless(argc, argv, arguments);
+        return runHeadless(argc, argv, arguments, std::strcmp(argv[1], "check") == 0);
     }
-    if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
-        QStringList arguments;
-        for (int i = 2; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        return runHeadless(argc, argv, arguments, true);
-    }
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-        std::printf("quillmere %s\nUsage: quillmere [PROJECT.xml]  start the editor (with that project)\n"
-                    "       quillmere build ...  build a package without the editor (see build --help)\n"
-                    "       quillmere check PROJECT.xml  list what would stop a build\n",
-                    QM_VERSION_TEXT);
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("%s", kUsage);
         return 0;
     }
-    if (!hasDisplay())
-        return runHeadless(argc, argv, {});
+    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("quillmere %s\n", QM_VERSION_TEXT);
+        return 0;
+    }
+    if (argc > 1 && argv[1][0] == '-')
+        return usageError("unknown option", argv[1]);
+    // One argument names a project; a word that is no file and no project name is a mistyped command.
+    if (argc > 1) {
+        const QString first = QString::fromLocal8Bit(argv[1]);
+        if (!QFileInfo(first).isFile() && !first.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+            return usageError("unknown command", argv[1]);
+    }
+    if (argc > 2)
+        return usageError("unexpected argument", argv[2]);
+    if (!hasDisplay()) {
+        if (argc > 1) {
+            std::fprintf(stderr, "quillmere: no display found, so the editor cannot open %s.\n"
+                                 "To build its package: quillmere build %s\n", argv[1], argv[1]);
+            return 1;
+        }
+        return runHeadless(argc, argv, {}, false, true);
+    }
 #ifdef QM_HAVE_WEBENGINE
     // Read by the web engine when the first preview starts it; the editor is its process.
     disableWebEngineSandboxForRoot();

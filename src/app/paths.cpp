@@ -36,7 +36,19 @@ QString applicationFolder()
 {
     if (!applicationFolderOverride().isEmpty())
         return applicationFolderOverride();
-    return includeTrailingSeparator(QCoreApplication::applicationDirPath());
+    // Beside the program in the build's staged folder; share/quillmere/ when installed.
+    static QString found;
+    if (!found.isEmpty())
+        return found;
+    const QString beside = includeTrailingSeparator(QCoreApplication::applicationDirPath());
+    const QString installed = QDir::cleanPath(beside + QStringLiteral("../share/quillmere"));
+    const bool staged = QFileInfo::exists(beside + QStringLiteral("Resources"));
+    const QString folder = !staged && QFileInfo::exists(installed + QStringLiteral("/Resources"))
+                               ? includeTrailingSeparator(installed)
+                               : beside;
+    if (QCoreApplication::instance())
+        found = folder;
+    return folder;
 }
 
 void setApplicationFolder(const QString &folder)

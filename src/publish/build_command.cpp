@@ -78,10 +78,19 @@ bool loadProjectForBuild(const QString &project, TPageList &pages, TUser &user)
 
 int runCheckCommand(const QStringList &arguments)
 {
-    if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
-        printLine(stderr, QStringLiteral("Usage: quillmere check PROJECT.xml\n"
+    const QString usage = QStringLiteral("Usage: quillmere check PROJECT.xml\n"
                                          "Lists every problem that stops a build (error) or that a user would notice "
-                                         "(warning), one per line; the status is 1 when a build would stop."));
+                                         "(warning), one per line; the status is 1 when a build would stop.");
+    if (arguments.size() == 1 && (arguments.first() == u"--help" || arguments.first() == u"-h")) {
+        printLine(stdout, usage);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments.first() == u"--version") {
+        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
+        return 0;
+    }
+    if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
+        printLine(stderr, usage);
         return 2;
     }
     loadDefaultMessageTable();
@@ -118,11 +127,24 @@ int runBuildCommand(const QStringList &arguments)
     const QCommandLineOption keepOption(QStringLiteral("keep-work-folder"),
                                         QStringLiteral("Keep the work folder of a failed build, for diagnosis."));
     parser.addOptions({outputOption, keystoreOption, aliasOption, keepOption});
-    parser.process(QStringList{QCoreApplication::applicationFilePath() + QStringLiteral(" build")} + arguments);
+    const QString usage = QStringLiteral("Usage: quillmere build PROJECT.xml [-o OUT.apk] [--keystore FILE --alias NAME]");
+    // Parsed by hand, so that a wrong option is a usage error (status 2) like every other.
+    if (!parser.parse(QStringList{QStringLiteral("quillmere build")} + arguments)) {
+        printLine(stderr, parser.errorText() + u'\n' + usage);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
+        return 0;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        printLine(stderr, QStringLiteral("Usage: quillmere build PROJECT.xml [-o OUT.apk] [--keystore FILE --alias NAME]"));
+        printLine(stderr, usage);
         return 2;
     }
     if (parser.isSet(keystoreOption) != parser.isSet(aliasOption)) {
