@@ -12,6 +12,7 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     openjdk-17-jdk-headless \
     libsmali-java aapt android-framework-res zipalign apksigner adb dexdump \
     fonts-noto-core fonts-noto-mono fonts-open-sans \
+    dpkg-dev lintian desktop-file-utils appstream libxml2-utils shared-mime-info libglib2.0-bin \
     chromium nodejs xvfb xauth x11-utils xdotool imagemagick zip unzip
 # Debian's npm conflicts with a Node.js that brings its own; install it only when missing.
 if ! command -v npm >/dev/null 2>&1; then

@@ -57,9 +57,11 @@ TfrmConfig::TfrmConfig(TUser *user, QWidget *parent) : QDialog(parent), m_user(u
     tab->setObjectName(QStringLiteral("tsApplication"));
     edtApplicationName = new QLineEdit(tab);
     edtApplicationName->setObjectName(QStringLiteral("edtApplicationName"));
+    edtApplicationName->setAccessibleName(QStringLiteral("Application name"));
     edtApplicationName->setFixedWidth(460);
     edtAppIcon = new QLineEdit(tab);
     edtAppIcon->setObjectName(QStringLiteral("edtAppIcon"));
+    edtAppIcon->setAccessibleName(QStringLiteral("Application icon file"));
     auto *btnAppIcon = namedButton("btnAppIcon", QStringLiteral("..."), tab);
     auto *btnDefaultAppIcon = namedButton("btnDefaultAppIcon", QStringLiteral("Default"), tab);
     ieAppIcon = new QLabel(tab);
@@ -69,6 +71,7 @@ TfrmConfig::TfrmConfig(TUser *user, QWidget *parent) : QDialog(parent), m_user(u
     ieAppIcon->setFrameShape(QFrame::Box);
     edtBackgroundMusic = new QLineEdit(tab);
     edtBackgroundMusic->setObjectName(QStringLiteral("edtBackgroundMusic"));
+    edtBackgroundMusic->setAccessibleName(QStringLiteral("Background music file"));
     auto *btnSetBackgroundMusic = namedButton("btnSetBackgroundMusic", QStringLiteral("..."), tab);
     for (QPushButton *browse : {btnAppIcon, btnSetBackgroundMusic})
         browse->setFixedWidth(36);

@@ -55,8 +55,10 @@ QWidget *TfrmPublish::createSelectKeystorePage()
     rbUseExistsStore->setChecked(true);
     // Made in the order Tab visits them.
     edtLocation = namedEdit("edtLocation", page);
+    edtLocation->setAccessibleName(QStringLiteral("Key store location"));
     btnSelLocation = namedButton("btnSelLocation", QStringLiteral("Browse..."), page);
     edtPassword = namedEdit("edtPassword", page);
+    edtPassword->setAccessibleName(QStringLiteral("Key store password"));
     edtPassword->setEchoMode(QLineEdit::Password);
     rbCreateNewStore = new QRadioButton(QStringLiteral("C&reate new keystore"), page);
     rbCreateNewStore->setObjectName(QStringLiteral("rbCreateNewStore"));
@@ -84,9 +86,11 @@ QWidget *TfrmPublish::createSelectKeyPage()
     QWidget *page = namedPage("SelectKey", this);
     cbbSelectKey = new QComboBox(page);
     cbbSelectKey->setObjectName(QStringLiteral("cbbSelectKey"));
+    cbbSelectKey->setAccessibleName(QStringLiteral("Key"));
     // Only the store's own aliases can be chosen.
     cbbSelectKey->setEditable(false);
     edtKeyPassword = namedEdit("edtKeyPassword", page);
+    edtKeyPassword->setAccessibleName(QStringLiteral("Key password"));
     edtKeyPassword->setEchoMode(QLineEdit::Password);
 
     auto *grid = new QGridLayout(page);
@@ -182,6 +186,7 @@ QFrame *TfrmPublish::createTipPanel(const char *name, const char *memoName, cons
     panel->setPalette(palette);
     auto *memo = new QPlainTextEdit(panel);
     memo->setObjectName(QString::fromLatin1(memoName));
+    memo->setAccessibleName(QStringLiteral("Hint"));
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -288,6 +293,7 @@ QWidget *TfrmPublish::createCreateAndSignPage()
     lblProblems = namedLabel("lblProblems", QString(), page);
     lstProblems = new QListWidget(page);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setAccessibleName(QStringLiteral("Problems found"));
     lstProblems->setWordWrap(true);
     lstProblems->setMaximumHeight(90);
     lstProblems->setFocusPolicy(Qt::NoFocus);
@@ -300,6 +306,7 @@ QWidget *TfrmPublish::createCreateAndSignPage()
     pbBuild->setTextVisible(false);
     memBuildLog = new QPlainTextEdit(pnlProgress);
     memBuildLog->setObjectName(QStringLiteral("memBuildLog"));
+    memBuildLog->setAccessibleName(QStringLiteral("Build messages"));
     memBuildLog->setReadOnly(true);
     memBuildLog->setMaximumHeight(110);
     auto *progressLayout = new QVBoxLayout(pnlProgress);

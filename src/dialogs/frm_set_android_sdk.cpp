@@ -54,6 +54,7 @@ TfrmSetAndroidSDK::TfrmSetAndroidSDK(TUser *user, QWidget *parent) : QDialog(par
 
     edtAsPath = new QLineEdit(tab);
     edtAsPath->setObjectName(QStringLiteral("edtAsPath"));
+    edtAsPath->setAccessibleName(QStringLiteral("Android SDK location"));
     edtAsPath->setFixedWidth(400);
     auto *btnBroswer = namedButton("btnBroswer", QStringLiteral("..."), tab);
     btnBroswer->setFixedWidth(30);

@@ -53,6 +53,7 @@ TfrmInputString::TfrmInputString(QWidget *parent) : QDialog(parent)
     lblHint->setObjectName(QStringLiteral("lblHint"));
     edtString = new QLineEdit(tab);
     edtString->setObjectName(QStringLiteral("edtString"));
+    lblHint->setBuddy(edtString);
     edtString->setMinimumWidth(260);
 
     // The field starts right after its label, however long the caption word is.

@@ -24,6 +24,13 @@ QVariant TPageListModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
     case Qt::ToolTipRole:
         return info->pageName();
+    case Qt::AccessibleTextRole: {
+        // What a screen reader says of the row: the name and the place.
+        QString text = QStringLiteral("%1, page %2 of %3").arg(info->pageName()).arg(index.row() + 1).arg(count());
+        if (m_user && info->pageIndex() == m_user->homePageIndex())
+            text += QStringLiteral(", home page");
+        return text;
+    }
     default:
         return QVariant();
     }

@@ -36,6 +36,7 @@ TBackgroundPanel::TBackgroundPanel(QWidget *parent) : TFloatingPanel(QStringLite
     m_shpBackgroundColor->installEventFilter(this);
     m_edtBackgroundImage = new QLineEdit(this);
     m_edtBackgroundImage->setObjectName(QStringLiteral("edtBackgroundImage"));
+    m_edtBackgroundImage->setAccessibleName(QStringLiteral("Background picture file"));
     m_edtBackgroundImage->setEnabled(false);
     m_edtBackgroundImage->installEventFilter(this);
     TKeyFilter::attach(m_edtBackgroundImage, DirectoryKeyPress);

@@ -23,6 +23,7 @@ TInstallMessagesPanel::TInstallMessagesPanel(QWidget *parent)
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(hint);
+        button->setAccessibleName(hint);
         button->setIcon(style()->standardIcon(icon));
         button->setAutoRaise(true);
         return button;
@@ -44,6 +45,7 @@ TInstallMessagesPanel::TInstallMessagesPanel(QWidget *parent)
 
     m_messages = new QPlainTextEdit(this);
     m_messages->setObjectName(QStringLiteral("mmoInstallMessage"));
+    m_messages->setAccessibleName(QStringLiteral("Install messages"));
     m_messages->setReadOnly(true);
     m_messages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font = m_messages->font();

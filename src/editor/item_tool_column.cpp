@@ -109,6 +109,7 @@ TItemToolColumn::TItemToolColumn(QAction *actDeleteItem, QWidget *parent) : QWid
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(tool.name));
         button->setToolTip(QString::fromLatin1(tool.hint));
+        button->setAccessibleName(QString::fromLatin1(tool.hint));
         button->setIcon(toolGlyph(kind));
         button->setCheckable(true);
         button->setAutoRaise(true);

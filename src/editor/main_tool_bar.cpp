@@ -42,6 +42,7 @@ TMainToolBar::TMainToolBar(const Actions &actions, QWidget *parent) : QWidget(pa
     addPage->setText(QStringLiteral("&Add  page"));
     m_btnAddPageLayer = new QToolButton(this);
     m_btnAddPageLayer->setObjectName(QStringLiteral("btnAddPageLayer"));
+    m_btnAddPageLayer->setAccessibleName(QStringLiteral("Add page with a layout"));
     m_btnAddPageLayer->setAutoRaise(true);
     m_btnAddPageLayer->setArrowType(Qt::DownArrow);
     m_btnAddPageLayer->setToolTip(QStringLiteral("Add a page with a layout"));

@@ -15,6 +15,7 @@
 #include "autosave.h"
 #include "background_panel.h"
 #include "arrange_actions.h"
+#include "canvas_announcer.h"
 #include "page_properties_view.h"
 #include "canvas_controller.h"
 #include "device_commands.h"
@@ -255,6 +256,7 @@ void TfrmMain::createRegions()
     connect(pageProperties, &TPagePropertiesView::nameEditingFinished, this, [this] { ++m_renameBurst; });
     connect(pageProperties, &TPagePropertiesView::backgroundRequested, this, &TfrmMain::btnSetBackgroundClick);
     m_arrange = new TArrangeActions(m_document, ievPreview, this);
+    new TCanvasAnnouncer(m_document, ievPreview);
     connect(pnlImages, &TPageListPanel::pageDragged, m_arrange, &TArrangeActions::movePage);
     connect(pnlImages, &TPageListPanel::filesDropped, m_arrange, &TArrangeActions::dropOnPageList);
     connect(pnlPageSetting->btnSelResolution(), &QToolButton::clicked, this, &TfrmMain::btnSelResolutionClick);

@@ -50,6 +50,7 @@ Qt::KeyboardModifiers withoutKeypad(Qt::KeyboardModifiers modifiers)
 TPageCanvas::TPageCanvas(QWidget *parent) : QGraphicsView(parent)
 {
     setObjectName(QStringLiteral("ievPreview"));
+    setAccessibleName(QStringLiteral("Page"));
     m_scene = new QGraphicsScene(this);
     // A page holds tens of objects: walking them beats keeping an index up to date while dragging.
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);

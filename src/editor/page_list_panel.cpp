@@ -71,6 +71,7 @@ TPageListPanel::TPageListPanel(TPageListModel *model, TThumbnailCache *thumbnail
     setObjectName(QStringLiteral("pnlImages"));
     m_view = new QListView(this);
     m_view->setObjectName(QStringLiteral("iemFiles"));
+    m_view->setAccessibleName(QStringLiteral("Pages"));
     m_view->setModel(model);
     m_view->setItemDelegate(new TThumbnailDelegate(thumbnails, m_view));
     connect(thumbnails, &TThumbnailCache::thumbnailRefreshed, m_view,

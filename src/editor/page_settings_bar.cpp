@@ -3,6 +3,7 @@
 #include "dialogs/key_filters.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,52 +11,66 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 TPageSettingsBar::TPageSettingsBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlPageSetting"));
-    setFixedHeight(30);
-    // The bar may be narrower than its contents on small screens; they are then cut at the right.
-    setMinimumWidth(300);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
-
-    auto label = [this](const char *name, const QString &text) {
+    // Three groups that share a row while they fit and wrap onto more rows when the bar is
+    // narrow, so that no caption is ever cut.
+    auto group = [this] {
+        auto *widget = new QWidget(this);
+        auto *layout = new QHBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_groups.append(widget);
+        return layout;
+    };
+    auto label = [this](const char *name, const QString &text, QWidget *buddy) {
         auto *result = new QLabel(text, this);
         result->setObjectName(QString::fromLatin1(name));
+        result->setBuddy(buddy);
         return result;
     };
-    auto sizeField = [this](const char *name, const QString &text) {
+    auto sizeField = [this](const char *name, const QString &text, const QString &accessibleName) {
         auto *edit = new QLineEdit(text, this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setFixedWidth(50);
+        edit->setAccessibleName(accessibleName);
         TKeyFilter::attach(edit, PositiveIntKeyPress);
         return edit;
     };
-    layout->addWidget(label("lblResolution", QStringLiteral("Resolution:")));
-    m_edtReWidth = sizeField("edtReWidth", QStringLiteral("1280"));
-    layout->addWidget(m_edtReWidth);
-    layout->addWidget(label("lblResolutionX", QStringLiteral("x")));
-    m_edtReHeight = sizeField("edtReHeight", QStringLiteral("720"));
-    layout->addWidget(m_edtReHeight);
+
+    QHBoxLayout *resolution = group();
+    m_edtReWidth = sizeField("edtReWidth", QStringLiteral("1280"), QStringLiteral("Page width"));
+    m_edtReHeight = sizeField("edtReHeight", QStringLiteral("720"), QStringLiteral("Page height"));
+    resolution->addWidget(label("lblResolution", QStringLiteral("Resolution:"), m_edtReWidth));
+    resolution->addWidget(m_edtReWidth);
+    resolution->addWidget(label("lblResolutionX", QStringLiteral("x"), m_edtReHeight));
+    resolution->addWidget(m_edtReHeight);
     m_btnSelResolution = new QToolButton(this);
     m_btnSelResolution->setObjectName(QStringLiteral("btnSelResolution"));
     m_btnSelResolution->setArrowType(Qt::DownArrow);
     m_btnSelResolution->setToolTip(QStringLiteral("Common screen sizes"));
-    layout->addWidget(m_btnSelResolution);
-    layout->addSpacing(12);
+    m_btnSelResolution->setAccessibleName(QStringLiteral("Common screen sizes"));
+    resolution->addWidget(m_btnSelResolution);
+
+    QHBoxLayout *buttons = group();
     m_btnSetBackground = new QPushButton(QStringLiteral("Set background"), this);
     m_btnSetBackground->setObjectName(QStringLiteral("btnSetBackground"));
     m_btnSetBackground->setToolTip(QStringLiteral("Set background"));
-    layout->addWidget(m_btnSetBackground);
+    buttons->addWidget(m_btnSetBackground);
     m_btnChangeLayout = new QPushButton(QStringLiteral("Change layout of selected page"), this);
     m_btnChangeLayout->setObjectName(QStringLiteral("btnChangeLayout"));
-    layout->addWidget(m_btnChangeLayout);
-    layout->addSpacing(12);
-    layout->addWidget(label("lblPageName", QStringLiteral("Page name:")));
+    buttons->addWidget(m_btnChangeLayout);
+
+    QHBoxLayout *name = group();
     m_edtPageName = new QLineEdit(this);
     m_edtPageName->setObjectName(QStringLiteral("edtPageName"));
     m_edtPageName->setMinimumWidth(100);
-    layout->addWidget(m_edtPageName, 1);
+    name->addWidget(label("lblPageName", QStringLiteral("Page name:"), m_edtPageName));
+    name->addWidget(m_edtPageName, 1);
+    setMinimumWidth(m_groups.first()->sizeHint().width() + 2 * kMargin);
+    placeGroups(width());
 
     auto timer = [this](const char *name) {
         auto *result = new QTimer(this);
@@ -69,6 +84,41 @@ TPageSettingsBar::TPageSettingsBar(QWidget *parent) : QWidget(parent)
     connect(tmrResolutionHeight, &QTimer::timeout, this, &TPageSettingsBar::tmrResolutionHeightTimer);
     m_edtReWidth->installEventFilter(this);
     m_edtReHeight->installEventFilter(this);
+}
+
+void TPageSettingsBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeGroups(width());
+}
+
+void TPageSettingsBar::placeGroups(int width)
+{
+    // Groups in order, as many a row as fit; the last group of a row takes what is left.
+    const int available = std::max(0, width - 2 * kMargin);
+    QList<QList<QWidget *>> rows{{}};
+    int used = 0;
+    for (QWidget *group : std::as_const(m_groups)) {
+        const int wanted = group->sizeHint().width();
+        if (!rows.last().isEmpty() && used + kGap + wanted > available) {
+            rows.append(QList<QWidget *>());
+            used = 0;
+        }
+        used += (rows.last().isEmpty() ? 0 : kGap) + wanted;
+        rows.last().append(group);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        int x = kMargin;
+        for (int i = 0; i < rows[r].size(); ++i) {
+            QWidget *group = rows[r][i];
+            const bool last = i == rows[r].size() - 1;
+            const int groupWidth = last ? std::max(group->sizeHint().width(), kMargin + available - x)
+                                        : group->sizeHint().width();
+            group->setGeometry(x, r * kRowHeight + 2, groupWidth, kRowHeight - 4);
+            x += groupWidth + kGap;
+        }
+    }
+    setFixedHeight(int(rows.size()) * kRowHeight);
 }
 
 bool TPageSettingsBar::eventFilter(QObject *watched, QEvent *event)

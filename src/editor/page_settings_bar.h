@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QLineEdit;
@@ -35,6 +36,7 @@ signals:
     void resolutionTyped();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -43,6 +45,12 @@ private:
     void tmrResolutionWidthTimer();
     void tmrResolutionHeightTimer();
 
+    void placeGroups(int width);
+
+    static constexpr int kRowHeight = 30;
+    static constexpr int kMargin = 6;
+    static constexpr int kGap = 18;
+    QList<QWidget *> m_groups;
     QLineEdit *m_edtReWidth;
     QLineEdit *m_edtReHeight;
     QToolButton *m_btnSelResolution;

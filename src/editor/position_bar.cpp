@@ -26,6 +26,7 @@ TPositionBar::TPositionBar(QWidget *parent) : QWidget(parent)
         m_edits[i]->setObjectName(QString::fromLatin1(names[i][1]));
         m_edits[i]->setFixedWidth(60);
         TKeyFilter::attach(m_edits[i], PositiveIntKeyPress);
+        label->setBuddy(m_edits[i]);
         layout->addWidget(label);
         layout->addWidget(m_edits[i]);
         layout->addSpacing(6);

@@ -145,6 +145,10 @@ void TPropertyForm::addRow(const QString &label, QWidget *control, bool perItem,
     m_lastLabel = nullptr;
     if (!label.isEmpty()) {
         m_lastLabel = new QLabel(label, this);
+        // Screen readers name the field by its label.
+        m_lastLabel->setBuddy(control);
+        if (control->accessibleName().isEmpty())
+            control->setAccessibleName(QString(label).remove(u'&').remove(u':').trimmed());
         // Long controls (memos) take the row below their label.
         if (qobject_cast<QPlainTextEdit *>(control) || extra) {
             m_grid->addWidget(m_lastLabel, row, 0, 1, 2);

@@ -98,6 +98,7 @@ void TPropertyPanel::buildPages()
 
     TPropertyForm *text = form(it_Text);
     m_text = text->memo("text", "mmoText", QString(), true, false);
+    m_text->setAccessibleName(QStringLiteral("Text"));
     m_text->setMinimumHeight(90);
     new TReleaseWatcher(m_text, TReleaseWatcher::KeyRelease | TReleaseWatcher::MouseRelease, [this](bool key) {
         if (key)
@@ -177,6 +178,7 @@ void TPropertyPanel::buildPages()
     connect(m_remove, &QPushButton::clicked, this, &TPropertyPanel::removeImages);
     m_imageList = new QTreeWidget(list);
     m_imageList->setObjectName(QStringLiteral("lvImageList"));
+    m_imageList->setAccessibleName(QStringLiteral("Pictures of the strip"));
     m_imageList->setHeaderLabels({tr8("Image file list")});
     m_imageList->setRootIsDecorated(false);
     m_imageList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -203,6 +205,8 @@ void TPropertyPanel::buildPages()
     TPropertyForm *link = form(it_Link);
     QComboBox *linkPages = link->linkPages("linkedPage", "cbbLinkToPages2", QString());
     QPlainTextEdit *linkUrl = link->memo("url", "mmoLinkTo", QString(), false, false);
+    linkUrl->setAccessibleName(QStringLiteral("Web address"));
+    linkPages->setAccessibleName(QStringLiteral("Page to link to"));
     linkUrl->setFixedHeight(60);
     new TReleaseWatcher(linkUrl, TReleaseWatcher::KeyRelease | TReleaseWatcher::MouseRelease,
                         [this](bool) { emit applyRequested(it_Link); }, true);
@@ -226,6 +230,8 @@ void TPropertyPanel::buildPages()
                                                     tr8("Clicked button image:"), pkButtonClicked);
     QComboBox *buttonPages = button->linkPages("linkedPage", "cbbLinkToPages3", QString());
     QPlainTextEdit *buttonUrl = button->memo("url", "mmoBtnLinkToWeb", QString());
+    buttonUrl->setAccessibleName(QStringLiteral("Web address"));
+    buttonPages->setAccessibleName(QStringLiteral("Page to link to"));
     buttonUrl->setFixedHeight(60);
     button->lastField().fill = [buttonUrl](const TItemInfo &item, const TPropertyContext &) {
         const auto &target = static_cast<const TButtonItemInfo &>(item);

@@ -24,6 +24,7 @@ TResolutionPanel::TResolutionPanel(QWidget *parent) : TFloatingPanel(QStringLite
 {
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstResolution"));
+    m_list->setAccessibleName(QStringLiteral("Common screen sizes"));
     for (const TResolutionRow &row : kResolutions)
         m_list->addItem(QString::fromLatin1(row.text));
     // The rows line up their "x" with blanks, which needs a fixed-pitch font.
