@@ -23,6 +23,7 @@
 #                      property page filled on the right
 #   snap-guide.png     a button dragged until its edge snaps to a text's, the guide drawn
 #   arrange-menu.png   the Arrange menu
+#   window-1024x700.png, window-1920x1080.png   the window at those sizes
 #   preview.png        the demo's home page played in the preview window (F5)
 # The program runs with a scratch HOME, so the user's own settings and projects are never
 # read or written. It is ended at the end, also when a step fails.
@@ -277,6 +278,16 @@ shot "$main" snap-guide.png
 xdotool mouseup 1
 keys "$main" ctrl+z
 
+# The window at the smallest size we support and on a full-HD screen: no caption is cut.
+xdotool windowsize "$main" 1024 700
+sleep 1
+shot "$main" window-1024x700.png
+xdotool windowsize "$main" 1920 1080
+sleep 1
+shot "$main" window-1920x1080.png
+xdotool windowsize "$main" 1280 800
+sleep 1
+
 # The Arrange menu, opened with the mouse (Alt+A is the Add page button's key).
 click 103 10
 sleep 1
@@ -352,7 +363,7 @@ shot "$preview" preview.png
 
 for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
     demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings panel-image panel-text \
-    panel-link panel-button snap-guide arrange-menu publish-keystore publish-newkey publish-app publish-result publish-key preview; do
+    panel-link panel-button snap-guide window-1024x700 window-1920x1080 arrange-menu publish-keystore publish-newkey publish-app publish-result publish-key preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1
