@@ -23,6 +23,8 @@ int runEditor(int &argc, char **argv)
 #endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    // Windows match the menu entry (Wayland finds the icon and the name by it).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quillmere.Quillmere"));
 
     auto user = std::make_unique<TUser>(userConfigBase());
     QString reason;

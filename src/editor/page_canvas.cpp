@@ -716,6 +716,19 @@ void TPageCanvas::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // With an add tool chosen, Enter puts the item in the middle of the page at its default
+    // size: the keyboard's way to what a click does.
+    if (m_mode != SelectMode && m_drag == NoDrag && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !m_backgroundImage.isNull()) {
+        const QPoint middle(m_backgroundImage.width() / 2 - kClickSize / 2, m_backgroundImage.height() / 2 - kClickSize / 2);
+        TObjectLook look = m_defaults;
+        look.kind = kindForMode(m_mode);
+        const int handle = addObject(look, createdGeometry(middle, middle, true));
+        setMode(SelectMode);
+        emit newObject(handle);
+        event->accept();
+        return;
+    }
     emit keyPressed(event->key(), withoutKeypad(event->modifiers()));
     event->accept();
 }

@@ -268,8 +268,13 @@ void TestArrangeEditor::pagePropertiesWithNothingSelected()
     QCOMPARE(editor.get<QLineEdit>("edtPageName")->text(), QStringLiteral("Prices"));
     editor.stack()->undo();
     QVERIFY(editor.page()->pageName() != QStringLiteral("Prices"));
-    // With an item selected the item's properties take the place.
-    editor.draw("btnAddBox", {40, 50}, {139, 99});
+    // With an item selected the item's properties take the place. The item is put with
+    // the keyboard: a tool, then Enter on the canvas.
+    QTest::mouseClick(editor.get("btnAddBox"), Qt::LeftButton);
+    editor.canvas()->setFocus();
+    editor.key(Qt::Key_Return);
+    QCOMPARE(editor.items().Count(), 1);
+    QCOMPARE(editor.items().item(0)->left(), 320.0 - 50);
     QVERIFY(!name->isVisible());
 }
 
