@@ -9,6 +9,7 @@
 #include "publish/default_publish.h"
 #include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
+#include "publish/web_export.h"
 #include "tools/find_jre.h"
 #include "tools/jar_signer.h"
 #include "tools/tool_host.h"
@@ -211,6 +212,65 @@ int runBuildCommand(const QStringList &arguments)
         else
             printLine(stderr, QStringLiteral("Mend what the message names and build again (--keep-work-folder keeps "
                                              "the work folder of a failed build for diagnosis)."));
+        return 1;
+    }
+}
+
+int runWebCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Publishes a showcase project file as a web showcase: a folder that any static web host\n"
+        "serves and that browsers keep for offline visits. The showcase is checked first: errors\n"
+        "stop, warnings are printed."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("project"), QStringLiteral("The project file (.xml)."));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("The folder to write (new, empty or an earlier web showcase)."),
+                                          QStringLiteral("folder"));
+    const QCommandLineOption titleOption(QStringLiteral("title"),
+                                         QStringLiteral("The page title (default: the application name)."),
+                                         QStringLiteral("text"));
+    parser.addOptions({outputOption, titleOption});
+    const QString usage = QStringLiteral("Usage: quillmere web PROJECT.xml -o FOLDER [--title TEXT]");
+    if (!parser.parse(QStringList{QStringLiteral("quillmere web")} + arguments)) {
+        printLine(stderr, parser.errorText() + u'\n' + usage);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(outputOption)) {
+        printLine(stderr, usage);
+        return 2;
+    }
+    loadDefaultMessageTable();
+    const QString project = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));
+    TPageList pages;
+    if (!loadProjectForBuild(project, pages, user))
+        return 1;
+    const QList<TShowcaseProblem> problems = checkShowcaseContent(pages, user);
+    for (const TShowcaseProblem &problem : problems)
+        printLine(stderr, problem.line());
+    if (hasBlockingProblem(problems)) {
+        printLine(stderr, QStringLiteral("Nothing was published: mend the errors above and publish again."));
+        return 1;
+    }
+    try {
+        const QString folder = QFileInfo(parser.value(outputOption)).absoluteFilePath();
+        exportWebShowcase(pages, user, folder, parser.value(titleOption),
+                          [](const QString &text) { printLine(stderr, text); });
+        printLine(stdout, folder);
+        return 0;
+    } catch (const TError &error) {
+        printLine(stderr, error.text());
         return 1;
     }
 }

@@ -16,3 +16,7 @@ int runCheckCommand(const QStringList &arguments);
 // Reads a password from the environment variable, else from the terminal without echo.
 // Nothing when neither is available.
 std::optional<QString> readSecret(const char *variable, const QString &prompt);
+
+// quillmere web PROJECT.xml -o FOLDER: the showcase as a web showcase folder. Returns the
+// process status (0 published, 1 failed or refused by the check, 2 wrong arguments).
+int runWebCommand(const QStringList &arguments);

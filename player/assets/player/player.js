@@ -5,7 +5,9 @@
 (function () {
     'use strict';
 
-    var ASSETS = '../';
+    // The assets folder: beside the player in a package; a web showcase's start page, one
+    // folder up, names it (only these two are taken).
+    var ASSETS = document.documentElement.getAttribute('data-assets') === 'assets/' ? 'assets/' : '../';
     var SHOWCASE_FILE = ASSETS + 'showcase.xml';
     var FAMILIES = ['"QmSerif", serif', '"QmSans", sans-serif', '"QmMono", monospace'];
     var DEFAULT_FAMILY = '"QmSans", sans-serif';
@@ -301,6 +303,31 @@
         });
     }
 
+    // What a tappable item is for assistive technology and the keyboard: a link or a button
+    // with a name, reached with Tab and followed with Enter (and Space for a button).
+    function actionable(node, role, name, handler) {
+        node.setAttribute('role', role);
+        node.tabIndex = 0;
+        if (name) {
+            node.setAttribute('aria-label', name);
+        }
+        node.addEventListener('keydown', function (event) {
+            if (event.key === 'Enter' || (role === 'button' && event.key === ' ')) {
+                event.preventDefault();
+                event.stopPropagation();
+                handler(event);
+            }
+        });
+    }
+
+    function targetName(item) {
+        if (item.attr('linkType', 1) === 0) {
+            var position = pagePosition(item.attr('linkedPage', -1));
+            return position >= 0 ? 'Page ' + (position + 1) : '';
+        }
+        return String(item.content || '').trim();
+    }
+
     // ---- items -----------------------------------------------------------------------------
 
     // Shapes as the editor draws them: a line runs between the centres of its start pixel
@@ -442,18 +469,22 @@
     function imageItem(item) {
         var node = box(item, 'image');
         var img = picture(item.content, 'fill');
+        // The item's name is the picture's words for screen readers.
+        img.alt = item.str('imageName');
         node.appendChild(img);
         var linkedPage = item.attr('linkedPage', -1);
         var zoomable = item.flag('canZoomin');
         if (linkedPage >= 0 || zoomable) {
             node.classList.add('tappable');
-            onTap(node, function () {
+            var act = function () {
                 if (linkedPage >= 0) {
                     goToPage(linkedPage);
                 } else {
                     openZoom(img);
                 }
-            });
+            };
+            onTap(node, act);
+            actionable(node, linkedPage >= 0 ? 'link' : 'button', img.alt || (linkedPage >= 0 ? 'Go to page' : 'Enlarge picture'), act);
         }
         if (zoomable) {
             // A pinch on the picture opens it enlarged as well.
@@ -539,6 +570,7 @@
     function linkItem(item) {
         var node = box(item, 'link');
         onTap(node, function () { follow(item); });
+        actionable(node, 'link', targetName(item), function () { follow(item); });
         return node;
     }
 
@@ -573,6 +605,8 @@
             node.addEventListener('pointercancel', release);
         }
         onTap(node, function () { follow(item); });
+        actionable(node, 'button', item.str('caption').replace(/&(.)/g, '$1') || targetName(item),
+            function () { follow(item); });
         return node;
     }
 
@@ -765,6 +799,10 @@
             turn(1);
         } else if (event.key === 'ArrowLeft') {
             turn(-1);
+        } else if (event.key === 'Home' && show) {
+            goToPage(show.pages[0].pageIndex);
+        } else if (event.key === 'End' && show) {
+            goToPage(show.pages[show.pages.length - 1].pageIndex);
         } else if (event.key === 'Escape') {
             closeZoom();
         }
