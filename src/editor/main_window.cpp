@@ -16,6 +16,8 @@
 #include "background_panel.h"
 #include "arrange_actions.h"
 #include "canvas_announcer.h"
+#include "local_web_server.h"
+#include "web_publish_dialog.h"
 #include "page_properties_view.h"
 #include "canvas_controller.h"
 #include "device_commands.h"
@@ -361,6 +363,22 @@ void TfrmMain::createMenus()
     miBuild->setObjectName(QStringLiteral("miBuild"));
     miBuild->addAction(actBuild);
     miBuild->addAction(actPreview);
+    QAction *actPublishWeb = miBuild->addAction(QStringLiteral("Publish as &web showcase..."));
+    actPublishWeb->setObjectName(QStringLiteral("actPublishWeb"));
+    actPublishWeb->setStatusTip(QStringLiteral("A folder for your web site: the showcase in any browser, also offline"));
+    connect(actPublishWeb, &QAction::triggered, this, [this] {
+        if (m_document->pages()->count() == 0)
+            return;
+        if (!m_webServer)
+            m_webServer = new TLocalWebServer(this);
+        TWebPublishDialog dialog(m_document->copyPages(), m_user, m_webServer, this);
+        dialog.exec();
+    });
+    connect(m_document, &TShowcaseDocument::pagesChanged, actPublishWeb,
+            [this, actPublishWeb] { actPublishWeb->setEnabled(m_document->pages()->count() > 0); });
+    connect(m_document, &TShowcaseDocument::loaded, actPublishWeb,
+            [this, actPublishWeb] { actPublishWeb->setEnabled(m_document->pages()->count() > 0); });
+    actPublishWeb->setEnabled(false);
     QAction *miSetAndroidSdk = miBuild->addAction(actSetAndroidSdk->text());
     miSetAndroidSdk->setObjectName(QStringLiteral("miSetAndroidSdk"));
     connect(miSetAndroidSdk, &QAction::triggered, actSetAndroidSdk, &QAction::trigger);

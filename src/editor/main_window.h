@@ -12,6 +12,7 @@ class QUndoStack;
 class TAutosave;
 class TBackgroundPanel;
 class TArrangeActions;
+class TLocalWebServer;
 class TCanvasController;
 class TDeviceCommands;
 class TInstallMessagesPanel;
@@ -181,6 +182,7 @@ private:
     TAutosave *m_autosave = nullptr;
     TRecentProjects *m_recent = nullptr;
     TArrangeActions *m_arrange = nullptr;
+    TLocalWebServer *m_webServer = nullptr;
     int FoldSelectImage = -1;
     // Whether the layout picker re-lays the selected page (true) or adds a page (false).
     bool fChangeLayout = false;

@@ -8,6 +8,8 @@
 #include "dialogs/frm_publish.h"
 #include "dialogs/frm_set_android_sdk.h"
 #include "dialogs/input_string.h"
+#include "editor/local_web_server.h"
+#include "editor/web_publish_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -95,6 +97,9 @@ void TestAccessibility::everyControlHasAName()
     unnamed += unnamedControls(&sdk);
     TfrmInputString input;
     unnamed += unnamedControls(&input);
+    TLocalWebServer server;
+    TWebPublishDialog web({}, &editor.user, &server, nullptr);
+    unnamed += unnamedControls(&web);
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("%1 without a name:\n").arg(unnamed.size())
                                            + unnamed.join(u'\n')));
 }
