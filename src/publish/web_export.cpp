@@ -54,6 +54,9 @@ QByteArray startPage(const QByteArray &playerPage, const QString &title)
                                 "<link rel=\"icon\" href=\"icons/icon-192.png\">\n"
                                 "<link rel=\"apple-touch-icon\" href=\"icons/icon-192.png\">")
                      .arg(title.toHtmlEscaped(), kManifest));
+    // A browser's visitors may zoom the page (the app's window does not need it).
+    page.replace(QRegularExpression(QStringLiteral("<meta name=\"viewport\"[^>]*>")),
+                 QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1, viewport-fit=cover\">"));
     page.replace(QStringLiteral("href=\"player.css\""), QStringLiteral("href=\"assets/player/player.css\""));
     page.replace(QStringLiteral("src=\"face_metrics.js\""), QStringLiteral("src=\"assets/player/face_metrics.js\""));
     page.replace(QStringLiteral("src=\"player.js\"></script>"),
