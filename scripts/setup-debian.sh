@@ -8,7 +8,7 @@ SUDO=
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build pkg-config git python3 \
-    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libzip-dev libharfbuzz-dev \
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libzip-dev libharfbuzz-dev libpoppler-qt6-dev \
     openjdk-17-jdk-headless \
     libsmali-java aapt android-framework-res zipalign apksigner adb dexdump \
     fonts-noto-core fonts-noto-mono fonts-open-sans \

@@ -25,6 +25,7 @@ const char kUsage[] =
     "       quillmere build PROJECT.xml ...   build a package without the editor (build --help)\n"
     "       quillmere check PROJECT.xml       list what would stop a build (check --help)\n"
     "       quillmere web PROJECT.xml -o FOLDER   publish as a web showcase (web --help)\n"
+    "       quillmere import-pdf FILE.pdf -o PROJECT.xml   a new project from a PDF (import-pdf --help)\n"
     "       quillmere --help | --version\n"
     "Without a display and without arguments, the demo showcase is built into a package.\n";
 
@@ -52,12 +53,13 @@ int runHeadless(int argc, char **argv, QStringList arguments, bool check = false
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "web") == 0) {
+    const bool web = argc > 1 && std::strcmp(argv[1], "web") == 0;
+    if (web || (argc > 1 && std::strcmp(argv[1], "import-pdf") == 0)) {
         QCoreApplication app(argc, argv);
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
-        return runWebCommand(arguments);
+        return web ? runWebCommand(arguments) : runImportPdfCommand(arguments);
     }
     const bool command = argc > 1 && (std::strcmp(argv[1], "build") == 0 || std::strcmp(argv[1], "check") == 0);
     if (command) {

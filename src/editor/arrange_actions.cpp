@@ -11,6 +11,7 @@
 #include "edit/item_clipboard.h"
 #include "edit/showcase_document.h"
 #include "page_canvas.h"
+#include "pdf_import_dialog.h"
 #include "publish/picture_pack.h"
 
 #include <QAction>
@@ -591,6 +592,12 @@ void TArrangeActions::dropOnCanvas(const QList<QUrl> &urls, const QPointF &pageP
 
 void TArrangeActions::dropOnPageList(const QList<QUrl> &urls, int row)
 {
+    // A dropped PDF is imported as pages.
+    if (urls.size() == 1 && urls.first().isLocalFile()
+        && urls.first().toLocalFile().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        TPdfImportDialog::run(m_document, m_dialogParent, urls.first().toLocalFile());
+        return;
+    }
     QStringList refused;
     const auto pictures = picturesOf(urls, &refused);
     TPageListModel *pages = m_document->pages();

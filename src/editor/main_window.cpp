@@ -17,6 +17,7 @@
 #include "arrange_actions.h"
 #include "canvas_announcer.h"
 #include "local_web_server.h"
+#include "pdf_import_dialog.h"
 #include "web_publish_dialog.h"
 #include "page_properties_view.h"
 #include "canvas_controller.h"
@@ -310,6 +311,10 @@ void TfrmMain::createMenus()
     miFile->addAction(actSetAsHomePage);
     miFile->addSeparator();
     miFile->addAction(actOpen);
+    QAction *actImportPdf = miFile->addAction(QStringLiteral("&Import PDF..."));
+    actImportPdf->setObjectName(QStringLiteral("actImportPdf"));
+    actImportPdf->setStatusTip(QStringLiteral("Every page of a PDF becomes a page of the showcase"));
+    connect(actImportPdf, &QAction::triggered, this, [this] { TPdfImportDialog::run(m_document, this); });
     QMenu *miRecent = miFile->addMenu(QStringLiteral("Recent files"));
     miRecent->setObjectName(QStringLiteral("miRecent"));
     m_recent = new TRecentProjects(m_user, miRecent, this);
@@ -612,6 +617,9 @@ void TfrmMain::actAboutExecute()
         "<p>Quillmere ships and uses:</p><ul>"
         "<li>Qt %2, under the GNU Lesser General Public License version 3</li>"
         "<li>libzip, under the 3-clause BSD licence</li>"
+        "<li>Poppler (reading PDF files), under the GNU General Public License version 2 or later; "
+        "Quillmere as a whole is therefore distributed under the GNU General Public License version 3 "
+        "or later</li>"
         "<li>the Noto fonts, under the SIL Open Font License 1.1</li></ul>")
                              .arg(versionText().trimmed(), QString::fromLatin1(qVersion()));
     QMessageBox box(QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok, this);

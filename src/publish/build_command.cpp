@@ -9,6 +9,7 @@
 #include "publish/default_publish.h"
 #include "publish/showcase_check.h"
 #include "publish/showcase_publish.h"
+#include "publish/pdf_import.h"
 #include "publish/web_export.h"
 #include "tools/find_jre.h"
 #include "tools/jar_signer.h"
@@ -16,6 +17,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -273,4 +276,112 @@ int runWebCommand(const QStringList &arguments)
         printLine(stderr, error.text());
         return 1;
     }
+}
+
+int runImportPdfCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes a new project from a PDF: every page becomes a page whose background is the PDF page,\n"
+        "named from the PDF's bookmarks, with its web and page links as link items. The pictures go\n"
+        "into a folder beside the project. quillmere build PROJECT.xml then makes the app."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("pdf"), QStringLiteral("The PDF file."));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("The new project file (.xml)."), QStringLiteral("file"));
+    const QCommandLineOption pagesOption(QStringLiteral("pages"), QStringLiteral("Pages to import, such as 1-20."),
+                                         QStringLiteral("range"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("Page size, such as 1280x720 (the default); the PDF page is "
+                                                       "fitted and centred."), QStringLiteral("WxH"));
+    const QCommandLineOption followOption(QStringLiteral("follow-pdf"),
+                                          QStringLiteral("The page size takes the PDF page's proportions (at the width "
+                                                         "of --size)."));
+    parser.addOptions({outputOption, pagesOption, sizeOption, followOption});
+    const QString usage = QStringLiteral(
+        "Usage: quillmere import-pdf FILE.pdf -o PROJECT.xml [--pages 1-20] [--size 1280x720|--follow-pdf]");
+    if (!parser.parse(QStringList{QStringLiteral("quillmere import-pdf")} + arguments)) {
+        printLine(stderr, parser.errorText() + u'\n' + usage);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
+        return 0;
+    }
+    QSize size(1280, 720);
+    if (parser.isSet(sizeOption)) {
+        const QStringList parts = parser.value(sizeOption).toLower().split(u'x');
+        bool okWidth = false, okHeight = false;
+        size = QSize(parts.value(0).toInt(&okWidth), parts.value(1).toInt(&okHeight));
+        if (parts.size() != 2 || !okWidth || !okHeight || size.width() < 1 || size.height() < 1
+            || size.width() > kMaxPageSide || size.height() > kMaxPageSide) {
+            printLine(stderr, QStringLiteral("--size takes a width and a height from 1 to %1, such as 1280x720.\n%2")
+                                  .arg(kMaxPageSide).arg(usage));
+            return 2;
+        }
+    }
+    if (parser.positionalArguments().size() != 1 || !parser.isSet(outputOption)) {
+        printLine(stderr, usage);
+        return 2;
+    }
+    loadDefaultMessageTable();
+    const QString pdf = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    const QString project = QFileInfo(parser.value(outputOption)).absoluteFilePath();
+    if (QFileInfo::exists(project)) {
+        printLine(stderr, QStringLiteral("%1 exists already: choose a new project file.").arg(project));
+        return 1;
+    }
+    const QString stem = QFileInfo(project).completeBaseName();
+    TPdfImportOptions options;
+    options.pageSize = size;
+    options.followPdf = parser.isSet(followOption);
+    options.picturesFolder = QFileInfo(project).path() + u'/' + stem + QStringLiteral(" pictures");
+    options.fileStem = cleanFileName(QFileInfo(pdf).completeBaseName());
+    if (parser.isSet(pagesOption)) {
+        // The range is checked against the document by the import itself.
+        int first = 0, last = 0;
+        if (!parsePageRange(parser.value(pagesOption), 1 << 30, &first, &last)) {
+            printLine(stderr, QStringLiteral("--pages takes a page or a range, such as 3 or 1-20.\n%1").arg(usage));
+            return 2;
+        }
+        options.firstPage = first;
+        options.lastPage = last;
+    }
+    TPdfImportResult result;
+    QString reason;
+    const bool made = QDir(options.picturesFolder).exists();
+    if (!importPdf(pdf, options, &result, &reason, [](int done, int total) {
+            printLine(stderr, QStringLiteral("Page %1 of %2").arg(done).arg(total));
+            return true;
+        })) {
+        if (!made)
+            QDir().rmdir(options.picturesFolder);
+        printLine(stderr, reason);
+        return 1;
+    }
+    for (const QString &note : std::as_const(result.notes))
+        printLine(stderr, note);
+    TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));
+    user.SetApplicationName(QFileInfo(pdf).completeBaseName());
+    user.SetVersionCode(1);
+    user.SetVersionName(QStringLiteral("1.0"));
+    user.SetpageWidth(result.pageSize.width());
+    user.SetpageHeight(result.pageSize.height());
+    user.SetbackgroundColor(options.backgroundColor);
+    user.SethomePageIndex(result.pages.front()->pageIndex());
+    if (!saveProject(project, result.pages, user, &reason)) {
+        for (const QString &file : std::as_const(result.files))
+            QFile::remove(file);
+        if (!made)
+            QDir().rmdir(options.picturesFolder);
+        printLine(stderr, reason);
+        return 1;
+    }
+    printLine(stdout, project);
+    return 0;
 }

@@ -20,3 +20,6 @@ std::optional<QString> readSecret(const char *variable, const QString &prompt);
 // quillmere web PROJECT.xml -o FOLDER: the showcase as a web showcase folder. Returns the
 // process status (0 published, 1 failed or refused by the check, 2 wrong arguments).
 int runWebCommand(const QStringList &arguments);
+
+// quillmere import-pdf FILE.pdf -o PROJECT.xml: a new project from a PDF's pages.
+int runImportPdfCommand(const QStringList &arguments);

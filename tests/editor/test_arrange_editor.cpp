@@ -5,6 +5,7 @@
 #include "canvas_editor.h"
 #include "edit/showcase_document.h"
 #include "editor/page_list_panel.h"
+#include "editor/pdf_import_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +46,7 @@ private slots:
     void droppedPictureFiles();
     void pageDraggedInList();
     void pagePropertiesWithNothingSelected();
+    void importedPdfIsOneStep();
 
 private:
     static QAction *action(Editor &editor, const char *name) { return editor.get<QAction>(name); }
@@ -276,6 +281,36 @@ void TestArrangeEditor::pagePropertiesWithNothingSelected()
     QCOMPARE(editor.items().Count(), 1);
     QCOMPARE(editor.items().item(0)->left(), 320.0 - 50);
     QVERIFY(!name->isVisible());
+}
+
+void TestArrangeEditor::importedPdfIsOneStep()
+{
+    Editor editor;
+    const QString pdf = editor.home.filePath("flyer.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 2000, 2000), Qt::darkRed);
+        writer.newPage();
+        painter.fillRect(QRect(0, 0, 2000, 2000), Qt::darkBlue);
+    }
+    // The options dialog as the user leaves it: all pages, following the PDF's proportions.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    QVERIFY(TPdfImportDialog::run(editor.window.document(), &editor.window, pdf));
+    QCOMPARE(editor.pages()->count(), 3);
+    QCOMPARE(editor.pages()->page(1)->pageName(), QStringLiteral("Page 1"));
+    QCOMPARE(editor.user.pageWidth(), 640);
+    // A4 at 640 pixels wide, as the size fields show.
+    QVERIFY2(qAbs(editor.user.pageHeight() - 905) <= 1, qPrintable(QString::number(editor.user.pageHeight())));
+    QCOMPARE(editor.get<QLineEdit>("edtReHeight")->text(), QString::number(editor.user.pageHeight()));
+    QCOMPARE(editor.undoText(), QStringLiteral("Undo Import 2 PDF pages"));
+    editor.stack()->undo();
+    QCOMPARE(editor.pages()->count(), 1);
+    QCOMPARE(editor.user.pageHeight(), 400);
 }
 
 QTEST_MAIN(TestArrangeEditor)

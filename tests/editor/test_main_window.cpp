@@ -159,7 +159,7 @@ void TestMainWindow::regionsAndCommands()
     for (QAction *entry : editor.get<QMenu>("miFile")->actions())
         file.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
     QCOMPARE(file, QStringList({"New showcase", "-", "Add empty page", "Delete page", "-", "Clear pages", "-",
-                                "Set as home page", "-", "Open", "Recent files", "Save", "Save as...", "-",
+                                "Set as home page", "-", "Open", "&Import PDF...", "Recent files", "Save", "Save as...", "-",
                                 "&Config", "-", "Exit"}));
     QStringList pages;
     for (QAction *entry : editor.get<QMenu>("pmPages")->actions())
