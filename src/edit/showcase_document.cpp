@@ -1,9 +1,11 @@
 #include "showcase_document.h"
 
+#include "app/paths.h"
 #include "app/user_config.h"
 #include "document/page_list_model.h"
 #include "document/project_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUndoStack>
 #include <QUuid>
@@ -29,6 +31,16 @@ QString TShowcaseDocument::identity() const
     if (m_unsavedIdentity.isEmpty())
         m_unsavedIdentity = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return m_unsavedIdentity;
+}
+
+QString TShowcaseDocument::picturesFolder() const
+{
+    const QFileInfo project(m_path);
+    const QFileInfo folder(project.path());
+    if (m_path.isEmpty() || project.absoluteFilePath() == QFileInfo(demoProjectFile()).absoluteFilePath()
+        || !folder.isWritable())
+        return QDir(userDataFolder()).filePath(QStringLiteral("Pictures"));
+    return project.path() + u'/' + project.completeBaseName() + QStringLiteral(" pictures");
 }
 
 TShowcaseSettings TShowcaseDocument::settings() const

@@ -35,6 +35,10 @@ public:
     // Names this showcase among others (the clipboard tells whether items come from it): its
     // project file, or a name of its own while it has none.
     QString identity() const;
+    // Where pictures made for this showcase go (pasted, drawn from a PDF): a folder beside its
+    // project file named after it, or the user-data folder's Pictures/ for a showcase never
+    // saved, the demo, or a project in a folder we may not write.
+    QString picturesFolder() const;
     // The project file; empty for a showcase never saved.
     QString path() const { return m_path; }
     void setPath(const QString &path);

@@ -378,9 +378,7 @@ void TArrangeActions::selectAll()
 
 QString TArrangeActions::picturesFolder() const
 {
-    if (!m_document->path().isEmpty())
-        return QFileInfo(m_document->path()).path();
-    return QDir(userDataFolder()).filePath(QStringLiteral("Pictures"));
+    return m_document->picturesFolder();
 }
 
 // ---- arrange --------------------------------------------------------------------------------

@@ -115,10 +115,7 @@ bool TPdfImportDialog::run(TShowcaseDocument *document, QWidget *parent, QString
     options.firstPageIndex = document->pages()->nextPageIndex();
     options.backgroundColor = user->backgroundColor();
     options.fileStem = cleanFileName(QFileInfo(pdf).completeBaseName());
-    options.picturesFolder = document->path().isEmpty()
-                                 ? QDir(userDataFolder()).filePath(QStringLiteral("Pictures"))
-                                 : QFileInfo(document->path()).path() + u'/' + QFileInfo(document->path()).completeBaseName()
-                                       + QStringLiteral(" pictures");
+    options.picturesFolder = document->picturesFolder();
 
     QProgressDialog progress(QStringLiteral("Importing %1...").arg(QFileInfo(pdf).fileName()), QStringLiteral("Cancel"),
                              0, options.lastPage - options.firstPage + 1, parent);

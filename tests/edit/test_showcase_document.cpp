@@ -8,6 +8,7 @@
 #include "edit/edit_commands.h"
 #include "edit/showcase_document.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -24,6 +25,7 @@ private slots:
     void loadReplacesShowcase();
     void modifiedFollowsStack();
     void commandsAnnounceThroughDocument();
+    void picturesFolder();
 
 private:
     // A showcase of its own (pages, settings, path, one undoable edit) written to a file.
@@ -190,6 +192,20 @@ void TestShowcaseDocument::commandsAnnounceThroughDocument()
     QVERIFY(pageLooks.count() >= 5);
     for (const QList<QVariant> &signal : pageLooks)
         QVERIFY(signal.at(2).value<QList<int>>().contains(TPageListModel::PageContentRole));
+}
+
+void TestShowcaseDocument::picturesFolder()
+{
+    TUser user(m_home.filePath("pictures-config"));
+    TShowcaseDocument document(&user);
+    const QString userPictures = QDir(userDataFolder()).filePath("Pictures");
+    QCOMPARE(document.picturesFolder(), userPictures); // never saved
+    const QString path = writeProject("shop", 1, 800);
+    QVERIFY(document.load(path));
+    QCOMPARE(document.picturesFolder(), m_home.filePath("shop pictures"));
+    // The demo that comes with the program is never written beside.
+    document.setPath(demoProjectFile());
+    QCOMPARE(document.picturesFolder(), userPictures);
 }
 
 QTEST_MAIN(TestShowcaseDocument)
