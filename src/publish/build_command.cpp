@@ -34,6 +34,26 @@ void printLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Parses a command's arguments; a status when the command ends here: 2 with the usage for
+// wrong arguments (by hand, so that it is 2 like every usage error), 0 after --help or --version.
+std::optional<int> parseCommand(QCommandLineParser &parser, const QString &command, const QStringList &arguments,
+                                const QString &usage)
+{
+    if (!parser.parse(QStringList{QStringLiteral("quillmere ") + command} + arguments)) {
+        printLine(stderr, parser.errorText() + u'\n' + usage);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        printLine(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
+        return 0;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> readSecret(const char *variable, const QString &prompt)
@@ -132,19 +152,8 @@ int runBuildCommand(const QStringList &arguments)
                                         QStringLiteral("Keep the work folder of a failed build, for diagnosis."));
     parser.addOptions({outputOption, keystoreOption, aliasOption, keepOption});
     const QString usage = QStringLiteral("Usage: quillmere build PROJECT.xml [-o OUT.apk] [--keystore FILE --alias NAME]");
-    // Parsed by hand, so that a wrong option is a usage error (status 2) like every other.
-    if (!parser.parse(QStringList{QStringLiteral("quillmere build")} + arguments)) {
-        printLine(stderr, parser.errorText() + u'\n' + usage);
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        printLine(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
-        return 0;
-    }
+    if (const std::optional<int> status = parseCommand(parser, QStringLiteral("build"), arguments, usage))
+        return *status;
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
@@ -237,18 +246,8 @@ int runWebCommand(const QStringList &arguments)
                                          QStringLiteral("text"));
     parser.addOptions({outputOption, titleOption});
     const QString usage = QStringLiteral("Usage: quillmere web PROJECT.xml -o FOLDER [--title TEXT]");
-    if (!parser.parse(QStringList{QStringLiteral("quillmere web")} + arguments)) {
-        printLine(stderr, parser.errorText() + u'\n' + usage);
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        printLine(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
-        return 0;
-    }
+    if (const std::optional<int> status = parseCommand(parser, QStringLiteral("web"), arguments, usage))
+        return *status;
     if (parser.positionalArguments().size() != 1 || !parser.isSet(outputOption)) {
         printLine(stderr, usage);
         return 2;
@@ -301,18 +300,8 @@ int runImportPdfCommand(const QStringList &arguments)
     parser.addOptions({outputOption, pagesOption, sizeOption, followOption});
     const QString usage = QStringLiteral(
         "Usage: quillmere import-pdf FILE.pdf -o PROJECT.xml [--pages 1-20] [--size 1280x720|--follow-pdf]");
-    if (!parser.parse(QStringList{QStringLiteral("quillmere import-pdf")} + arguments)) {
-        printLine(stderr, parser.errorText() + u'\n' + usage);
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        printLine(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        printLine(stdout, QStringLiteral("quillmere %1").arg(QStringLiteral(QM_VERSION_TEXT)));
-        return 0;
-    }
+    if (const std::optional<int> status = parseCommand(parser, QStringLiteral("import-pdf"), arguments, usage))
+        return *status;
     QSize size(1280, 720);
     if (parser.isSet(sizeOption)) {
         const QStringList parts = parser.value(sizeOption).toLower().split(u'x');
