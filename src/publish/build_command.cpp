@@ -167,10 +167,6 @@ int runBuildCommand(const QStringList &arguments)
 
     loadDefaultMessageTable();
     findJre();
-    // The tools' runtime starts while the project loads.
-    const std::unique_ptr<TToolHost> toolHost = TPublish::startToolHost();
-    const TToolHostScope hostScope(toolHost.get());
-
     const QString project = QFileInfo(positional.first()).absoluteFilePath();
     TUser user(temporaryFolder() + QStringLiteral("quillmere-build-settings"));
     TPageList pages;
@@ -194,17 +190,6 @@ int runBuildCommand(const QStringList &arguments)
             }
             applySigningKey(info, {QFileInfo(parser.value(keystoreOption)).absoluteFilePath(), parser.value(aliasOption),
                                    *storePassword, *keyPassword});
-            // A key that cannot sign stops the build before any package work. The host loads it
-            // now for the signers as well, so the check costs the build no second loading.
-            toolHost->preloadKey(info.storeFile(), info.storePassword(), info.keyName(), info.keyPassword());
-            const TKeyCheck check = checkSigningKey(info.storeFile(), info.storePassword(), info.keyName(),
-                                                    info.keyPassword());
-            if (check.problem != TKeyProblem::None) {
-                printLine(stderr, formatMessage(103, {check.text}));
-                printLine(stderr, QStringLiteral("Nothing was built. Check the key store, the alias and the passwords "
-                                                 "(QUILLMERE_STORE_PASSWORD, QUILLMERE_KEY_PASSWORD)."));
-                return 1;
-            }
         } else {
             applySigningKey(info, readTestKey());
         }

@@ -3,6 +3,7 @@
 #include "app/app_utils.h"
 #include "app/error.h"
 #include "app/paths.h"
+#include "publish/package_writer.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -11,12 +12,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -83,7 +86,75 @@ TPictureProbe probePicture(const QString &path)
     return probe;
 }
 
-bool pictureDecodes(const QString &path)
+namespace {
+
+// Decoding every picture is most of what a check costs. A file that did not change keeps its
+// verdict: kept by file identity for this process and, in the user's cache, for later builds
+// (per Qt version, whose decoders give it).
+class DecodeVerdicts
+{
+public:
+    static DecodeVerdicts &instance()
+    {
+        static DecodeVerdicts verdicts;
+        return verdicts;
+    }
+
+    std::optional<bool> find(const QByteArray &identity)
+    {
+        const QMutexLocker locker(&m_mutex);
+        load();
+        const auto found = m_known.constFind(identity);
+        return found == m_known.constEnd() ? std::nullopt : std::optional<bool>(*found);
+    }
+
+    void insert(const QByteArray &identity, bool decodes)
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_known.insert(identity, decodes);
+        if (m_file.isEmpty())
+            return;
+        // One whole line per write: builds that append at once never mix their lines.
+        const QByteArray line = identity + (decodes ? " 1\n" : " 0\n");
+        const int fd = ::open(QFile::encodeName(m_file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+            ::close(fd);
+        }
+    }
+
+private:
+    void load()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        const QString folder = pictureCacheFolder();
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return;
+        m_file = folder + QStringLiteral("decoded-qt%1.txt").arg(QString::fromLatin1(qVersion()));
+        QFile file(m_file);
+        // Verdicts of long-gone files pile up: start over past a few hundred thousand.
+        if (file.size() > (16 << 20)) {
+            file.remove();
+            return;
+        }
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const qsizetype space = line.lastIndexOf(' ');
+            if (space > 0 && space == line.size() - 2)
+                m_known.insert(line.left(space), line.back() == '1');
+        }
+    }
+
+    QMutex m_mutex;
+    QHash<QByteArray, bool> m_known;
+    QString m_file;
+    bool m_loaded = false;
+};
+
+bool decodesNow(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -92,6 +163,38 @@ bool pictureDecodes(const QString &path)
         reader.setScaledSize(size.scaled(kCheckSide, kCheckSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     const QImage image = reader.read();
     return !image.isNull();
+}
+
+} // namespace
+
+bool pictureDecodes(const QString &path)
+{
+    const QByteArray identity = fileIdentity(path);
+    if (identity.isEmpty())
+        return decodesNow(path);
+    if (const std::optional<bool> known = DecodeVerdicts::instance().find(identity))
+        return *known;
+    const bool decodes = decodesNow(path);
+    DecodeVerdicts::instance().insert(identity, decodes);
+    return decodes;
+}
+
+void decodePictures(const QStringList &paths)
+{
+    QStringList unique = paths;
+    unique.removeDuplicates();
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < unique.size(); i = next++)
+            pictureDecodes(unique.at(i));
+    };
+    std::vector<std::thread> threads;
+    const int count = std::min<int>(QThread::idealThreadCount(), int(unique.size())) - 1;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
 }
 
 TPicturePacker::TPicturePacker(const QString &cacheFolder) : m_cacheFolder(includeTrailingSeparator(cacheFolder))

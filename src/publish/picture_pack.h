@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,8 @@ TPictureProbe probePicture(const QString &path);
 // Decodes the whole picture (at a small size, so memory stays small); false when its data
 // is broken.
 bool pictureDecodes(const QString &path);
+// Learns whether each picture decodes, in parallel, so that later calls answer at once.
+void decodePictures(const QStringList &paths);
 
 // Packs the pictures of a showcase into its assets folder. Each source goes in once, under
 // the asset name of its first use: as it is when it is no larger than twice the largest size

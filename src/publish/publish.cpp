@@ -5,6 +5,8 @@
 #include "app/language.h"
 #include "app/paths.h"
 #include "publish/apk_signature.h"
+#include "publish/apk_signer.h"
+#include "publish/build_cache.h"
 #include "publish/package_zip.h"
 #include "publish/work_folder_lock.h"
 #include "tools/command_runner.h"
@@ -13,7 +15,9 @@
 #include "tools/tool_host.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +27,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #include <exception>
@@ -34,6 +39,18 @@ namespace {
 
 const QString kManifestName = QStringLiteral("AndroidManifest.xml");
 
+// With QUILLMERE_BUILD_TIMES set, a build prints how long each of its steps took (benchmarks).
+void markStep(const char *step)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("QUILLMERE_BUILD_TIMES");
+    static QElapsedTimer clock;
+    if (!wanted)
+        return;
+    if (!clock.isValid())
+        clock.start();
+    std::fprintf(stderr, "time: %-10s %7.3f s\n", step, clock.nsecsElapsed() / 1e9);
+}
+
 QString slashed(const QString &path)
 {
     return QString(path).replace(u'\\', u'/');
@@ -42,7 +59,8 @@ QString slashed(const QString &path)
 } // namespace
 
 TPublish::TPublish(const TPageList *userData, TPublishMessage procMessage)
-    : fPublishInfo(std::make_unique<TPublishInfo>()), FOnPublishMessage(std::move(procMessage)), FuserData(userData)
+    : fPublishInfo(std::make_unique<TPublishInfo>()), FOnPublishMessage(std::move(procMessage)), FuserData(userData),
+      fBuildCacheFolder(TBuildCache::defaultRoot()), fProgramVersion(QM_VERSION_TEXT)
 {
 }
 
@@ -147,24 +165,48 @@ void TPublish::preflight()
 {
 }
 
+void TPublish::checkKey()
+{
+    // The common key store is opened here, in a few milliseconds; any other, or a wrong
+    // password, goes to the Java signer, which takes every store and names what is wrong.
+    fSigner = std::make_unique<TApkSigner>();
+    if (fUseNativeSigner && fSigner->open(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
+                      fPublishInfo->keyPassword(), QM_PLAYER_MIN_SDK)) {
+        return;
+    }
+    fSigner.reset();
+    useToolHost();
+    const TKeyCheck check = checkSigningKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(),
+                                            fPublishInfo->keyName(), fPublishInfo->keyPassword());
+    if (check.problem != TKeyProblem::None)
+        throw TError(check.text);
+}
+
+void TPublish::useToolHost()
+{
+    // A caller's host serves this build too; otherwise the build starts its own, once.
+    if (!fUseToolHost || fHostScope)
+        return;
+    TToolHost *host = TToolHostScope::current();
+    if (!host) {
+        fOwnHost = startToolHost();
+        host = fOwnHost.get();
+    }
+    fHostScope = std::make_unique<TToolHostScope>(host);
+    host->preloadKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
+                     fPublishInfo->keyPassword());
+}
+
 QString TPublish::PublishApplication(int appType, const QString &publishId)
 {
+    markStep("start");
+    // A key that cannot sign stops the build before any other work.
+    checkKey();
+    markStep("key");
     preflight();
+    markStep("check");
     InitAppSource(appType);
     checkDestination();
-    // The archives' runtime and the key load while the template is copied and exported.
-    // A caller's host serves this build too; otherwise the build starts its own.
-    TToolHost *host = fUseToolHost ? TToolHostScope::current() : nullptr;
-    std::unique_ptr<TToolHost> ownHost;
-    if (fUseToolHost && !host) {
-        ownHost = startToolHost();
-        host = ownHost.get();
-    }
-    const TToolHostScope hostScope(host);
-    if (host) {
-        host->preloadKey(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
-                         fPublishInfo->keyPassword());
-    }
     try {
         const QString workFolder = prepareWorkFolder();
         {
@@ -181,7 +223,9 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
             }
             fHoldMessages = false;
             const QStringList exportMessages = std::exchange(fHeldMessages, {});
-            finishManifestStep(*manifestTool, workFolder);
+            markStep("export");
+            finishManifestStep(manifestTool.get(), workFolder);
+            markStep("manifest");
             reportMessage(message(106));
             reportMessage(message(107));
             for (const QString &text : exportMessages)
@@ -194,18 +238,29 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
         const QString package = zipStep(workFolder, fPublishInfo->destPath());
         if (package.isEmpty())
             throw TError(message(54));
+        markStep("zip");
         reportMessage(formatMessage(110, {fPublishInfo->storeFile()}));
         reportMessage(message(111));
         signStep(package);
     } catch (...) {
         fHoldMessages = false;
         fHeldMessages.clear();
+        if (!fPackageFile.isEmpty())
+            QFile::remove(fPackageFile);
         if (!fKeepWorkFolder)
             removeBuildFolders();
+        releaseToolHost();
         throw;
     }
     removeBuildFolders();
+    releaseToolHost();
     return fPublishInfo->destPath();
+}
+
+void TPublish::releaseToolHost()
+{
+    fHostScope.reset();
+    fOwnHost.reset();
 }
 
 std::unique_ptr<TToolHost> TPublish::startToolHost()
@@ -216,7 +271,7 @@ std::unique_ptr<TToolHost> TPublish::startToolHost()
 
 void TPublish::manifestStep(const QString &templateRoot, const QString &workFolder, const QString &publishId)
 {
-    finishManifestStep(*startManifestStep(templateRoot, workFolder, publishId), workFolder);
+    finishManifestStep(startManifestStep(templateRoot, workFolder, publishId).get(), workFolder);
 }
 
 std::unique_ptr<TRunningCommand> TPublish::startManifestStep(const QString &templateRoot, const QString &workFolder,
@@ -241,6 +296,34 @@ std::unique_ptr<TRunningCommand> TPublish::startManifestStep(const QString &temp
     if (!copied)
         throw TError(message(64));
 
+    // The tool's output depends on these inputs alone: a rebuild takes it from the cache.
+    fManifestCacheFile.clear();
+    if (!fBuildCacheFolder.isEmpty()) {
+        const QByteArray inputs = QStringList{fPublishInfo->fullPackageName(), fPublishInfo->appName(),
+                                              fPublishInfo->versionName(), publishId,
+                                              QString::number(FappResource->PackageIndex()), QString::number(FappResource->AppIndex()),
+                                              QString::number(FappResource->ShowIndex()), QString::number(FappResource->VersionNameIndex()),
+                                              QString::number(FappResource->ServiceIndex()), QString::fromUtf8(fProgramVersion),
+                                              QString::fromUtf8(fileIdentity(toolsFolder() + QStringLiteral("Manifest.jar")))}
+                                      .join(u'\n').toUtf8();
+        QCryptographicHash key(QCryptographicHash::Sha256);
+        key.addData(inputs);
+        QFile patched(copy);
+        if (patched.open(QIODevice::ReadOnly))
+            key.addData(patched.readAll());
+        fManifestCacheFile = includeTrailingSeparator(fBuildCacheFolder) + QStringLiteral("manifests/")
+            + QString::fromLatin1(key.result().toHex()) + QStringLiteral(".xml");
+        QFile cached(fManifestCacheFile);
+        const QString target = includeTrailingSeparator(workFolder) + kManifestName;
+        if (cached.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = cached.readAll();
+            QFile::remove(target);
+            if (!bytes.isEmpty() && saveFileContents(target, bytes))
+                return nullptr;
+        }
+    }
+
+    useToolHost();
     const TToolCommand command = manifestCommand(
         includeTrailingSeparator(slashed(manifestFolder)), includeTrailingSeparator(slashed(workFolder)),
         fPublishInfo->fullPackageName(), FappResource->PackageIndex(), fPublishInfo->appName(),
@@ -249,44 +332,78 @@ std::unique_ptr<TRunningCommand> TPublish::startManifestStep(const QString &temp
     return std::make_unique<TRunningCommand>(command, toolsFolder());
 }
 
-void TPublish::finishManifestStep(TRunningCommand &tool, const QString &workFolder)
+void TPublish::finishManifestStep(TRunningCommand *tool, const QString &workFolder)
 {
+    if (!tool)
+        return; // taken from the cache
     int exitCode = 0;
-    const QString output = tool.wait(&exitCode);
+    const QString output = tool->wait(&exitCode);
     // A missing runtime or archive prints no "Exception"; its status tells.
     if (output.contains(QLatin1String("Exception")) || exitCode != 0)
         throw TError(output.isEmpty() ? QStringLiteral("The manifest tool failed (status %1).").arg(exitCode) : output);
-    if (!QFileInfo::exists(includeTrailingSeparator(workFolder) + kManifestName))
+    const QString made = includeTrailingSeparator(workFolder) + kManifestName;
+    if (!QFileInfo::exists(made))
         throw TError(QStringLiteral("The manifest tool wrote no manifest: %1").arg(output));
+    if (!fManifestCacheFile.isEmpty()) {
+        QFile bytes(made);
+        const QDir folder = QFileInfo(fManifestCacheFile).absoluteDir();
+        if (QDir().mkpath(folder.path()) && bytes.open(QIODevice::ReadOnly))
+            saveFileContents(fManifestCacheFile, bytes.readAll());
+        // A few dozen variants (names, versions) are plenty.
+        const QFileInfoList kept = folder.entryInfoList(QDir::Files, QDir::Time);
+        for (qsizetype i = 64; i < kept.size(); ++i)
+            QFile::remove(kept.at(i).filePath());
+    }
 }
 
 QString TPublish::zipStep(const QString &workFolder, const QString &destPath)
 {
-    QString package;
-    if (QFileInfo(workFolder).isDir()) {
-        package = includeTrailingSeparator(workFolder) + QFileInfo(destPath).fileName();
-        QFile::remove(package);
-        zipFolder(workFolder, package);
+    if (!QFileInfo(workFolder).isDir())
+        return QString();
+    QDir().mkpath(QFileInfo(destPath).absolutePath());
+    // The cache is the project's: its file names it, or else the package it becomes.
+    fBuildCache.reset();
+    if (!fBuildCacheFolder.isEmpty()) {
+        const QString project = fInputFiles.value(0).isEmpty() ? destPath : fInputFiles.value(0);
+        fBuildCache = std::make_unique<TBuildCache>(fBuildCacheFolder, QFileInfo(project).absoluteFilePath(),
+                                                    fProgramVersion);
     }
-    if (!QFileInfo(destPath).isDir())
-        QDir().mkpath(QFileInfo(destPath).absolutePath());
-    return !package.isEmpty() && QFileInfo::exists(package) ? package : QString();
+    const std::unique_ptr<TPreviousPackage> previous = fBuildCache ? fBuildCache->previous() : nullptr;
+    const QString folder = fBuildFolder.isEmpty() ? QFileInfo(excludeTrailingSeparator(workFolder)).absolutePath() + u'/'
+                                                  : fBuildFolder;
+    fPackageFile = fBuildCache ? fBuildCache->newPackageFile() : folder + QStringLiteral("unsigned.apk");
+    const TPackageWriteResult written =
+        writePackage(workFolder, fPackageFile, previous.get(), fProgramVersion + " (Quillmere)", fSigner.get());
+    // The signer replaces the manifest; the entries before it stay where they are.
+    fPackageEntries = written.entries.mid(0, written.contentEntries);
+    fReusedEntries = written.reused;
+    if (written.damaged > 0) {
+        reportMessage(QStringLiteral("%1 files kept from the previous build were damaged; they were packed anew.")
+                          .arg(written.damaged));
+    }
+    if (previous) {
+        reportMessage(QStringLiteral("%1 of %2 files unchanged since the previous build.")
+                          .arg(written.reused)
+                          .arg(written.contentEntries));
+    }
+    return fPackageFile;
 }
 
 void TPublish::signStep(const QString &package)
 {
-    // Every step writes into this build's own folders; the destination is replaced once,
-    // at the end, so a failed step leaves the previous package there untouched.
-    const QString dest = fPublishInfo->destPath();
-    const QString folder = fBuildFolder.isEmpty() ? QFileInfo(package).absolutePath() + u'/' : fBuildFolder;
-    const QString finished = folder + QStringLiteral("signed.apk");
-    TJarSigner signer;
-    signer.signApkFile(fPublishInfo->storeFile(), fPublishInfo->storePassword(), fPublishInfo->keyName(),
-                       fPublishInfo->keyPassword(), package, finished);
-    // Current Android needs the whole-file signature schemes on top of the JAR signature.
-    addApkSignatureSchemes(finished, fPublishInfo->storeFile(), fPublishInfo->storePassword(),
-                           fPublishInfo->keyName(), fPublishInfo->keyPassword());
-    placePackage(finished, dest);
+    // Every step writes into this build's own files; the destination is replaced once, at
+    // the end, so a failed step leaves the previous package there untouched.
+    if (!fSigner) {
+        useToolHost();
+        addApkSignatureSchemes(package, fPublishInfo->storeFile(), fPublishInfo->storePassword(),
+                               fPublishInfo->keyName(), fPublishInfo->keyPassword());
+        markStep("signed");
+    }
+    if (fBuildCache && !fPackageEntries.isEmpty())
+        fBuildCache->keep(package, fPackageEntries);
+    placePackage(package, fPublishInfo->destPath());
+    fPackageFile.clear();
+    markStep("placed");
 }
 
 void TPublish::placePackage(const QString &finished, const QString &dest)

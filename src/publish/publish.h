@@ -2,6 +2,7 @@
 
 #include "document/image_info.h"
 #include "publish/app_resource.h"
+#include "publish/package_writer.h"
 #include "publish/publish_info.h"
 #include "publish/showcase_check.h"
 
@@ -11,6 +12,9 @@ class TRunningCommand;
 
 #include <memory>
 
+class TApkSigner;
+class TBuildCache;
+class TToolHostScope;
 class TToolHost;
 class TWorkFolderLock;
 
@@ -41,10 +45,22 @@ public:
     // Runs the tool archives in a runtime of their own each instead of one tool host
     // (when a caller's host is current, the build uses that one).
     void setToolHostUsed(bool used) { fUseToolHost = used; }
+    // Where earlier packages are kept for rebuilds (by default the user's cache folder); an
+    // empty folder builds every entry anew and keeps nothing.
+    void setBuildCacheFolder(const QString &folder) { fBuildCacheFolder = folder; }
+    // Signs with the Java signers even with a key this process can use (they take every key
+    // store; tests of that path).
+    void setNativeSigningUsed(bool used) { fUseNativeSigner = used; }
+    // The version the package names as its maker; a package of another version is not reused.
+    void setProgramVersion(const QByteArray &version) { fProgramVersion = version; }
+    // Entries of the last package that came from the previous build unchanged.
+    int reusedEntries() const { return fReusedEntries; }
     // Runs the whole build and returns the destination path.
     QString PublishApplication(int appType, const QString &publishId);
 
     // The steps, public so that they can be run and measured one by one.
+    // Checks that the key store opens and the key signs; raises TError naming what is wrong.
+    void checkKey();
     // Checks the input before any work; raises TError naming every problem that stops the build.
     virtual void preflight();
     virtual void InitAppSource(int appType);
@@ -53,9 +69,14 @@ public:
     // The manifest step in two halves, so that the export runs while the tool works.
     std::unique_ptr<TRunningCommand> startManifestStep(const QString &templateRoot, const QString &workFolder,
                                                        const QString &publishId);
-    void finishManifestStep(TRunningCommand &tool, const QString &workFolder);
+    // Null when the manifest came from the cache; finishing it then does nothing.
+    void finishManifestStep(TRunningCommand *tool, const QString &workFolder);
     virtual void copyResources(const QString &appTempPath, const QString &publishId);
+    // Writes the unsigned package (taking what did not change from the previous build) and
+    // returns its path.
     QString zipStep(const QString &workFolder, const QString &destPath);
+    // Signs the package (JAR signature from its manifest of digests, then the whole-file
+    // schemes), keeps it for the next rebuild and puts it at the destination.
     void signStep(const QString &package);
     // A tool host for the archives of a build; a caller that starts it early (and makes it
     // current with TToolHostScope) gains the runtime's start-up time.
@@ -79,6 +100,9 @@ public:
 
 protected:
     void reportMessage(const QString &text) const;
+    // Makes a tool host run this build's archive commands from now on (started when needed).
+    void useToolHost();
+    void releaseToolHost();
     void removeBuildFolders();
 
     std::unique_ptr<TPublishInfo> fPublishInfo;
@@ -92,6 +116,17 @@ protected:
     std::unique_ptr<TWorkFolderLock> fWorkFolderLock;
     bool fKeepWorkFolder = false;
     bool fUseToolHost = true;
+    bool fUseNativeSigner = true;
+    QString fBuildCacheFolder;
+    QByteArray fProgramVersion;
+    std::unique_ptr<TBuildCache> fBuildCache;
+    QList<TPackageEntry> fPackageEntries;
+    QString fPackageFile;
+    QString fManifestCacheFile;
+    std::unique_ptr<TApkSigner> fSigner;
+    std::unique_ptr<TToolHost> fOwnHost;
+    std::unique_ptr<TToolHostScope> fHostScope;
+    int fReusedEntries = 0;
     // While the export overlaps the manifest tool, its messages wait for the tool's.
     bool fHoldMessages = false;
     mutable QStringList fHeldMessages;

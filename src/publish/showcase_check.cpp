@@ -188,7 +188,13 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
         add(true, QStringLiteral("The page size %1 x %2 cannot be shown on a phone: choose a size from 1 to %3 "
                                  "pixels each way, such as 1280 x 720.").arg(width).arg(height).arg(kMaxPageSide));
 
-    // What each picture field names must be a whole picture; a missing one is left out.
+    // What each picture field names must be a whole picture; a missing one is left out. All
+    // are decoded at once, in parallel, before the pages are gone through in order.
+    QStringList files{user.applicationIcon()};
+    for (const auto &page : pages)
+        files += pageFiles(*page);
+    files.removeIf([](const QString &file) { return file.isEmpty() || !probePicture(file).picture; });
+    decodePictures(files);
     QHash<QString, QString> verdicts;
     auto pictureProblem = [&verdicts](const QString &file) {
         const auto known = verdicts.constFind(file);

@@ -538,6 +538,7 @@ void TestPublish::failedBuildLeavesNothing()
     const QStringList before = workFolders();
     {
         TShowcasePublish publisher(&pages, m_user.get(), {});
+        applySigningKey(publisher.publishInfo(), readTestKey());
         applyShowcaseSettings(publisher.publishInfo(), *m_user);
         publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
         try {
@@ -610,6 +611,9 @@ void TestPublish::failedStepKeepsOldPackage()
     applyShowcaseSettings(publisher.publishInfo(), *m_user);
     publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
     publisher.publishInfo().SetdestPath(dest);
+    // The Java tools of the variant do the work, none of it from an earlier build.
+    publisher.setNativeSigningUsed(false);
+    publisher.setBuildCacheFolder(QString());
     QString error;
     try {
         publisher.PublishApplication(0, QString());
@@ -807,6 +811,9 @@ void TestPublish::noPasswordOnAnyCommandLine()
             const QString dest = m_dir.filePath(hosted ? QStringLiteral("hosted.apk") : QStringLiteral("separate.apk"));
             publisher.publishInfo().SetdestPath(dest);
             publisher.setToolHostUsed(hosted);
+            // Every Java tool runs: the signers too, and the manifest tool, not a cached manifest.
+            publisher.setNativeSigningUsed(false);
+            publisher.setBuildCacheFolder(QString());
             publisher.PublishApplication(0, QString());
             int code = -1;
             run(QStringLiteral("apksigner"), {QStringLiteral("verify"), dest}, &code);
@@ -824,7 +831,7 @@ void TestPublish::noPasswordOnAnyCommandLine()
     // Every runtime was recorded, none with the password.
     QVERIFY2(arguments[0].contains(QLatin1String("KeyTool.jar")) && arguments[0].contains(QLatin1String("-jar ToolHost.jar")),
              qPrintable(arguments[0]));
-    for (const char *expected : {"-jar Manifest.jar", "-jar JarSigner.jar", "-jar ApkSign.jar"})
+    for (const char *expected : {"-jar Manifest.jar", "-jar JarSigner.jar -check", "-jar ApkSign.jar"})
         QVERIFY2(arguments[1].contains(QLatin1String(expected)), qPrintable(arguments[1]));
     QVERIFY2(!arguments.join(QString()).contains(storePassword), qPrintable(arguments.join(QString())));
 }
@@ -844,6 +851,8 @@ void TestPublish::toolHostChangesNothing()
         const QString dest = m_dir.filePath(QStringLiteral("same-%1.apk").arg(hosted));
         publisher.publishInfo().SetdestPath(dest);
         publisher.setToolHostUsed(hosted);
+        publisher.setNativeSigningUsed(false);
+        publisher.setBuildCacheFolder(QString());
         publisher.PublishApplication(0, QString());
         packages.append(readBytes(dest));
         messages.append(texts);
@@ -1042,7 +1051,7 @@ void TestPublish::clearErrors_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("words");
-    QTest::newRow("wrong key password") << "key password" << "The key password is wrong for the key <tavro>";
+    QTest::newRow("wrong key password") << "key password" << "The key password is wrong for the key \"tavro\"";
     QTest::newRow("wrong store password") << "store password" << "The key store password is wrong";
     QTest::newRow("read-only folder") << "read-only" << "cannot be written";
     QTest::newRow("full folder") << "full" << "cannot be written to the folder";

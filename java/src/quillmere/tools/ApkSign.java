@@ -25,9 +25,10 @@ import java.util.zip.ZipFile;
  *
  *   -keystore S -storepass P -keypass K -alias A PACKAGE
  *
- * A JAR signature of the same key standing last, as JarSigner.jar leaves it, is made anew
- * from its own digests with the mark that whole-file signatures follow, so that removing
- * them is noticed; any other JAR signature is kept. The signing block goes between the
+ * A JAR signature of the same key standing last, as JarSigner.jar leaves it, or a JAR
+ * manifest of digests alone standing last, as the package writer leaves it, is made anew
+ * from its digests (entries it has no digest for are read) with the mark that whole-file
+ * signatures follow, so that removing them is noticed; any other JAR signature is kept. The signing block goes between the
  * last entry and the central directory (an older block is replaced); only what follows the
  * entries is rewritten. A failure prints a text containing "Exception" and leaves the
  * package as it was.
@@ -105,7 +106,7 @@ public final class ApkSign {
 
     /**
      * Where the JAR signature starts when it is this signer's alone (manifest, signature
-     * file and block) and stands after every other entry, as JarSigner.jar leaves it; -1
+     * file and block, or the manifest alone) and stands after every other entry; -1
      * otherwise, and that signature is kept as it is.
      */
     private static long renewableSignature(List<ZipTail.Record> records, String signerName) {
@@ -128,7 +129,13 @@ public final class ApkSign {
                 return -1;
             }
         }
-        return found.size() == 2 && block && lastOther < first ? first : -1;
+        if (lastOther > first) {
+            return -1;
+        }
+        // A manifest of digests alone, as the package writer leaves it, becomes a signature too.
+        boolean signature = found.size() == 2 && block;
+        boolean digestsOnly = found.equals(Set.of("META-INF/MANIFEST.MF")) && !block;
+        return signature || digestsOnly ? first : -1;
     }
 
     /**
