@@ -563,6 +563,7 @@ void TestPublish::failedBuildLeavesNothing()
     publisher.publishInfo().SetpackageName(QStringLiteral("kept"));
     publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
     publisher.setKeepWorkFolder(true);
+    publisher.setNativeSigningUsed(false);
     QString error;
     try {
         publisher.PublishApplication(0, QString());
