@@ -3,10 +3,14 @@
 # same bytes (zip with assets/ and resources.arsc stored, zipalign -p -f 4, one apksigner
 # sign with v1, v2 and v3 from the same PKCS12 store), alternating the two in one run.
 #
-#   bench/publish/compare_bare.sh [BUILD_DIR] [ROUNDS]
+#   bench/publish/compare_bare.sh [BUILD_DIR] [ROUNDS]     (PAGES="50 200 1000" by default)
 #
 # Prints per showcase the median wall time of each, their ratio, and the peak memory (the
-# largest resident set of any process of the run). Run after a build.
+# largest resident set of any process of the run). Our first build starts from an empty cache
+# each time. Then the rebuilds: with nothing changed, after one text changed and after one
+# picture changed (each round changes it again), against the floor: one Java start plus
+# writing the same files with `zip -0`. Run after a build; needs /usr/bin/time, zip and
+# ImageMagick (scripts/setup-debian.sh installs them).
 set -eu
 BUILD=$(cd "${1:-build}" && pwd)
 ROUNDS=${2:-5}
@@ -48,8 +52,20 @@ apksigner sign --ks "$STORE" --ks-key-alias "$ALIAS" --ks-pass env:QUILLMERE_STO
     --v3-signing-enabled true --v4-signing-enabled false "\$apk.aligned"
 EOS
 
+# A cold first build: nothing of an earlier build in the cache.
+cat >"$WORK/cold.sh" <<EOS
+rm -rf "$HOME_DIR/.cache/quillmere"
+exec "$APP/quillmere" build "\$@"
+EOS
+
+# Changes the project's first text (a new text each call).
+change_text() {
+    n=$((n + 1))
+    perl -0pi -e "s/(itemType=\"3\"[^>]*><!\[CDATA\[)[^\]]*/\${1}Edited text $n/" "$1"
+}
+
 compare() {
-    name=$1 project=$2
+    name=$1 project=$2 picture=$3
     dir=$WORK/$name
     mkdir -p "$dir/content"
     "$APP/quillmere" build "$project" -o "$dir/ours.apk" >/dev/null 2>&1
@@ -59,7 +75,7 @@ compare() {
     : >"$dir/bare.times"
     i=0
     while [ $i -lt "$ROUNDS" ]; do
-        timed "$dir/ours.times" "$APP/quillmere" build "$project" -o "$dir/ours.apk"
+        timed "$dir/ours.times" sh "$WORK/cold.sh" "$project" -o "$dir/ours.apk"
         timed "$dir/bare.times" sh "$WORK/bare.sh" "$dir/content" "$dir/bare.apk"
         i=$((i + 1))
     done
@@ -71,11 +87,38 @@ compare() {
     printf '%-12s %7.1f MB  quillmere %6.2f s  bare %6.2f s  ratio %.2f   peak memory %4d MB / %4d MB\n' \
         "$name" "$(echo "$size" | awk '{ print $1 / 1e6 }')" "$ours" "$plain" \
         "$(echo "$ours $plain" | awk '{ print $1 / $2 }')" $((oursMem / 1024)) $((bareMem / 1024))
+
+    # Rebuilds, each after a build of the same project.
+    "$APP/quillmere" build "$project" -o "$dir/ours.apk" >/dev/null 2>&1
+    : >"$dir/same.times"
+    : >"$dir/text.times"
+    : >"$dir/picture.times"
+    : >"$dir/floor.times"
+    i=0
+    while [ $i -lt "$ROUNDS" ]; do
+        timed "$dir/same.times" "$APP/quillmere" build "$project" -o "$dir/ours.apk"
+        change_text "$project"
+        timed "$dir/text.times" "$APP/quillmere" build "$project" -o "$dir/ours.apk"
+        convert "$picture" -negate "$picture"
+        timed "$dir/picture.times" "$APP/quillmere" build "$project" -o "$dir/ours.apk"
+        timed "$dir/floor.times" sh -c "java -Xshare:auto -version 2>/dev/null && cd '$dir/content' && rm -f ../floor.zip && zip -q -0 -r ../floor.zip ."
+        i=$((i + 1))
+    done
+    same=$(cut -d' ' -f1 "$dir/same.times" | median)
+    text=$(cut -d' ' -f1 "$dir/text.times" | median)
+    pic=$(cut -d' ' -f1 "$dir/picture.times" | median)
+    floor=$(cut -d' ' -f1 "$dir/floor.times" | median)
+    rebuildMem=$(cat "$dir/same.times" "$dir/text.times" "$dir/picture.times" | cut -d' ' -f2 | sort -n | tail -1)
+    printf '%-12s rebuild: unchanged %5.2f s  one text %5.2f s (%.2f of first)  one picture %5.2f s   floor %5.2f s (unchanged %.1fx)   peak memory %4d MB\n' \
+        "" "$same" "$text" "$(echo "$text $ours" | awk '{ print $1 / $2 }')" "$pic" "$floor" \
+        "$(echo "$same $floor" | awk '{ print $1 / $2 }')" $((rebuildMem / 1024))
 }
 
+n=0
 echo "quillmere build against the bare pipeline, median of $ROUNDS alternating runs each"
-compare demo "$APP/demo/demo.xml"
-for pages in 10 50 200; do
+cp -r "$APP/demo" "$WORK/demo-project"
+compare demo "$WORK/demo-project/demo.xml" "$(ls "$WORK"/demo-project/pictures/*.jpg | head -1)"
+for pages in ${PAGES:-50 200 1000}; do
     "$BUILD/bench/publish/qm_make_showcase" "$pages" "$WORK/gen$pages" >/dev/null
-    compare "${pages}-pages" "$WORK/gen$pages/showcase.xml"
+    compare "${pages}-pages" "$WORK/gen$pages/showcase.xml" "$WORK/gen$pages/picture0.jpg"
 done
