@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -115,14 +116,21 @@ bool matchesIndex(int fd, qint64 fileSize, const QList<TPackageEntry> &entries)
     return true;
 }
 
+// What a folder takes on disk; a file under two names (a package and its hard link) once.
 qint64 folderBytes(const QString &folder)
 {
     qint64 bytes = 0;
+    QSet<QPair<quint64, quint64>> seen;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         struct stat status {};
-        if (::lstat(QFile::encodeName(it.next()).constData(), &status) == 0)
+        if (::lstat(QFile::encodeName(it.next()).constData(), &status) != 0)
+            continue;
+        const QPair<quint64, quint64> file(quint64(status.st_dev), quint64(status.st_ino));
+        if (!seen.contains(file)) {
+            seen.insert(file);
             bytes += qint64(status.st_blocks) * 512;
+        }
     }
     return bytes;
 }

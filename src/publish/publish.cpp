@@ -203,15 +203,17 @@ QString TPublish::PublishApplication(int appType, const QString &publishId)
     // A key that cannot sign stops the build before any other work.
     checkKey();
     markStep("key");
-    preflight();
-    markStep("check");
     InitAppSource(appType);
     checkDestination();
     try {
         const QString workFolder = prepareWorkFolder();
         {
+            // The manifest tool (and the Java runtime it may need) works while the content
+            // is checked and exported; a problem the check finds still stops the build first.
             const std::unique_ptr<TRunningCommand> manifestTool =
                 startManifestStep(FappResource->getRootPath(), workFolder, publishId);
+            preflight();
+            markStep("check");
             // The export writes other files than the manifest tool; a failure of the tool
             // still comes first, as the tool's step comes first.
             std::exception_ptr exportFailure;

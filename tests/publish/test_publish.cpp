@@ -525,7 +525,7 @@ void TestPublish::fullBuild()
 
 void TestPublish::failedBuildLeavesNothing()
 {
-    // A problem the check finds stops the build before any folder is made.
+    // A problem the check finds stops the build and leaves no folder behind.
     TPageList pages;
     pages.push_back(std::make_unique<TImageInfo>(0));
     pages[0]->SetbackgroundType(bt_Image);

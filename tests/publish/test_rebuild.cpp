@@ -104,6 +104,7 @@ private slots:
     void damagedCacheIsRebuilt();
     void concurrentBuildsShareCache();
     void otherKeyStoreSigns();
+    void cacheStaysBounded();
 
 private:
     // A copy of the demo project in a folder of its own; returns its project file.
@@ -369,6 +370,32 @@ void TestRebuild::otherKeyStoreSigns()
     const Build again = build(project, cache, m_dir.filePath(QStringLiteral("old-kind-again.apk")), old);
     QVERIFY(again.package == first.package);
     QVERIFY(again.reused > 20);
+}
+
+void TestRebuild::cacheStaysBounded()
+{
+    // Three projects' packages of 300 KB each in a cache of 700 KB: the one built first goes.
+    const QString root = m_dir.filePath(QStringLiteral("bounded"));
+    const QByteArray package(300 * 1024, 'p');
+    QStringList folders;
+    for (const char *project : {"/a.xml", "/b.xml", "/c.xml"}) {
+        TBuildCache cache(root, QString::fromLatin1(project), "1", 700 * 1024);
+        const QString file = cache.newPackageFile();
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(package) == package.size());
+        out.close();
+        QVERIFY(cache.keep(file, {}));
+        QVERIFY(QFile::remove(file));
+        folders.append(cache.folder());
+        QTest::qWait(20); // distinct times of use
+    }
+    QVERIFY(!QFileInfo::exists(folders[0]));
+    QVERIFY(QFileInfo::exists(folders[1] + QStringLiteral("current")));
+    QVERIFY(QFileInfo::exists(folders[2] + QStringLiteral("current")));
+    // A kept package is whole: the project's previous package opens.
+    QVERIFY(TBuildCache(root, QStringLiteral("/c.xml"), "1").previous() != nullptr);
+    // Another program version never reuses it.
+    QVERIFY(TBuildCache(root, QStringLiteral("/c.xml"), "2").previous() == nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestRebuild)
