@@ -1,5 +1,5 @@
-// Times each step of a package build, one after the other (a build overlaps the manifest
-// tool with the export): the demo showcase, and a generated showcase of 50 pages with 100
+// Times each step of a cold package build, one after the other (a build overlaps the
+// manifest tool with the check and the export): the demo showcase, and a generated showcase of 50 pages with 100
 // distinct pictures of about 200 KB. Prints one line per step.
 #include "app/app_utils.h"
 #include "app/language.h"
@@ -52,16 +52,13 @@ void buildAndTime(const char *title, const TPageList &pages, TUser &user, const 
     info.SetpackageName(QStringLiteral("bench"));
     info.SetdestPath(dest);
 
-    // The archives run in a tool host, as in a build; its start-up is the build's first
-    // step and runs while the template is copied, so it is timed only up to its launch.
+    // Cold steps: no earlier package to take entries from, no cached manifest. The manifest
+    // tool runs in a tool host as in a build (whose start a build overlaps with the check and
+    // the export); the key opens and the package is signed in this process.
+    publisher.setBuildCacheFolder(QString());
     double total = 0;
-    QElapsedTimer hostTimer;
-    hostTimer.start();
     const std::unique_ptr<TToolHost> host = TPublish::startToolHost();
     const TToolHostScope hostScope(host.get());
-    host->preloadKey(key.storeFile, key.storePassword, key.alias, key.keyPassword);
-    total += hostTimer.nsecsElapsed() / 1e6;
-    std::printf("  %-16s %9.1f ms\n", "tool host launch", hostTimer.nsecsElapsed() / 1e6);
     auto step = [&](const char *name, const std::function<void()> &work, const std::function<qint64()> &bytes) {
         QElapsedTimer timer;
         timer.start();
@@ -72,19 +69,16 @@ void buildAndTime(const char *title, const TPageList &pages, TUser &user, const 
     };
     QString work;
     QString package;
+    step("key", [&] { publisher.checkKey(); }, [&] { return QFileInfo(key.storeFile).size(); });
     step("template copy", [&] { publisher.InitAppSource(0); work = publisher.prepareWorkFolder(); },
          [&] { return folderBytes(work); });
     step("manifest", [&] { publisher.manifestStep(publisher.appResource()->getRootPath(), work, QString()); },
          [&] { return QFileInfo(work + QStringLiteral("AndroidManifest.xml")).size(); });
+    step("check", [&] { publisher.preflight(); }, [&] { return qint64(0); });
     step("export", [&] { publisher.copyResources(work, QString()); },
          [&] { return folderBytes(work + QStringLiteral("assets")); });
-    step("zip", [&] { package = publisher.zipStep(work, dest); }, [&] { return QFileInfo(package).size(); });
-    step("sign (JAR)", [&] { runCommand(signCommand(key.storeFile, key.storePassword, key.keyPassword, package, key.alias), toolsFolder()); },
-         [&] { return QFileInfo(package).size(); });
-    step("align", [&] { runCommand(alignCommand(toolsFolder(), package, dest), toolsFolder()); },
-         [&] { return QFileInfo(dest).size(); });
-    step("sign (v2, v3)", [&] { addApkSignatureSchemes(dest, key.storeFile, key.storePassword, key.alias, key.keyPassword); },
-         [&] { return QFileInfo(dest).size(); });
+    step("write and sign", [&] { package = publisher.zipStep(work, dest); }, [&] { return QFileInfo(package).size(); });
+    step("place", [&] { publisher.signStep(package); }, [&] { return QFileInfo(dest).size(); });
     std::printf("  %-16s %9.1f ms\n", "total", total);
 
     // The same package with the template's ten whole fonts, as every package carried them
@@ -98,10 +92,8 @@ void buildAndTime(const char *title, const TPageList &pages, TUser &user, const 
     for (const QString &name : QDir(templateFonts).entryList(QDir::Files))
         QFile::copy(templateFonts + name, fonts + name);
     const QString wholeDest = QFileInfo(dest).path() + QStringLiteral("/whole-fonts-") + QFileInfo(dest).fileName();
-    const QString wholePackage = publisher.zipStep(work, wholeDest);
-    runCommand(signCommand(key.storeFile, key.storePassword, key.keyPassword, wholePackage, key.alias), toolsFolder());
-    runCommand(alignCommand(toolsFolder(), wholePackage, wholeDest), toolsFolder());
-    addApkSignatureSchemes(wholeDest, key.storeFile, key.storePassword, key.alias, key.keyPassword);
+    info.SetdestPath(wholeDest);
+    publisher.signStep(publisher.zipStep(work, wholeDest));
     deleteFolder(work);
     std::printf("  package size: %.2f MB with the fonts its texts use (%.1f KB of fonts), "
                 "%.2f MB with the template's whole fonts (%.2f MB of fonts)\n",

@@ -193,6 +193,12 @@ QString defaultPackageName()
     return numberToLetters(dayNumber) + numberToLetters(milliseconds) + numberToLetters(ticks);
 }
 
+QString derivedFilesFolder()
+{
+    return includeTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        + QStringLiteral("quillmere/derived/");
+}
+
 QString pictureCacheFolder()
 {
     return includeTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))

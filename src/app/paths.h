@@ -40,6 +40,8 @@ QString applicationsFolder();
 QString buildTempFolder();
 // Pictures scaled for packages, kept by content between builds.
 QString pictureCacheFolder();
+// Font subsets and launcher icons a build made, for rebuilds.
+QString derivedFilesFolder();
 
 QString includeTrailingSeparator(const QString &path);
 QString excludeTrailingSeparator(const QString &path);

@@ -5,19 +5,40 @@
 #include "app/paths.h"
 #include "publish/rc4.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <unistd.h>
 
 namespace {
 
 const QString kTemplateKeyFile = QStringLiteral("template.ini");
 
-bool copyReplacing(const QString &source, const QString &dest)
+// The work folder takes the template's files as hard links: nothing is copied, and each file
+// keeps its identity from build to build, so a rebuild knows it unchanged without reading it.
+// Every step that makes a file of its own replaces the link (never writes through it).
+bool linkReplacing(const QString &source, const QString &dest)
 {
-    if (QFileInfo::exists(dest))
-        QFile::remove(dest);
-    return QFile::copy(source, dest);
+    QFile::remove(dest);
+    return ::link(QFile::encodeName(source).constData(), QFile::encodeName(dest).constData()) == 0
+        || QFile::copy(source, dest);
+}
+
+bool linkFolder(const QString &source, const QString &target)
+{
+    const QDir from(source);
+    if (!QDir().mkpath(target))
+        return false;
+    for (const QFileInfo &entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String(".svn"))
+            continue;
+        const QString dest = includeTrailingSeparator(target) + entry.fileName();
+        if (entry.isDir() ? !linkFolder(entry.filePath(), dest) : !linkReplacing(entry.filePath(), dest))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -45,17 +66,17 @@ bool TAppResource::CopyResources(const QString &destPath) const
     const QString root = getRootPath();
     const QString dest = includeTrailingSeparator(destPath);
     for (const QString &folder : {QStringLiteral("assets"), QStringLiteral("res")}) {
-        if (!QFileInfo(root + folder).isDir() || !copyFolder(root + folder, dest + folder))
+        if (!QFileInfo(root + folder).isDir() || !linkFolder(root + folder, dest + folder))
             return false;
     }
     const QString table = QStringLiteral("resources.arsc");
-    if (!QFileInfo::exists(root + table) || !copyReplacing(root + table, dest + table))
+    if (!QFileInfo::exists(root + table) || !linkReplacing(root + table, dest + table))
         return false;
     if (!QFileInfo::exists(root + fCodeFile) || !decryptFile(root + fCodeFile, dest + QStringLiteral("classes.dex")))
         return false;
     const QString descriptor = QStringLiteral("assembly-descriptor.xml");
     if (QFileInfo::exists(root + descriptor))
-        return copyReplacing(root + descriptor, dest + descriptor);
+        return linkReplacing(root + descriptor, dest + descriptor);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/error.h"
 #include "document/item_info.h"
+#include "publish/derived_files.h"
+#include "publish/package_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,10 +123,12 @@ QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)
     return QByteArray(data, qsizetype(length));
 }
 
-void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder)
+void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const QString &cacheFolder,
+                     const QString &sourceFolder)
 {
     const QMap<QString, QSet<char32_t>> used = playerFontCharacters(pages);
     const QDir folder(fontsFolder);
+    TDerivedFiles subsets(cacheFolder);
     for (const QString &name : folder.entryList(QDir::Files)) {
         const QString path = folder.filePath(name);
         const auto characters = used.constFind(name);
@@ -133,6 +137,15 @@ void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder)
                 throw TError(QStringLiteral("Cannot remove the unused font %1").arg(path));
             continue;
         }
+        // The same font file and characters give the same subset: a rebuild takes it as made.
+        QList<char32_t> sorted(characters->cbegin(), characters->cend());
+        std::sort(sorted.begin(), sorted.end());
+        const QString source = sourceFolder.isEmpty() ? QString() : QDir(sourceFolder).filePath(name);
+        const QByteArray key = TDerivedFiles::key({fileIdentity(QFileInfo::exists(source) ? source : path), QByteArray(hb_version_string()), "subset-v1",
+                                                   QByteArray(reinterpret_cast<const char *>(sorted.constData()),
+                                                              sorted.size() * qsizetype(sizeof(char32_t)))});
+        if (subsets.place(key, path))
+            continue;
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             throw TError(QStringLiteral("Cannot read the font %1").arg(path));
@@ -140,8 +153,7 @@ void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder)
         in.close();
         if (subset.isEmpty())
             throw TError(QStringLiteral("Cannot subset the font %1").arg(path));
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(subset) != subset.size() || !out.commit())
+        if (!subsets.keep(key, subset, path))
             throw TError(QStringLiteral("Cannot write the font %1").arg(path));
     }
 }

@@ -23,6 +23,9 @@ QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages);
 // Empty when the data is no font HarfBuzz can subset.
 QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters);
 
-// Removes the font files of fontsFolder that no text uses and subsets the others in place.
+// Removes the font files of fontsFolder that no text uses and replaces the others by their
+// subsets, taken from cacheFolder when made before (no cache folder: always made). The fonts
+// are known by their files in sourceFolder (the template's), of which fontsFolder holds copies.
 // Raises TError when a file cannot be read, subset or written.
-void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder);
+void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const QString &cacheFolder = QString(),
+                     const QString &sourceFolder = QString());

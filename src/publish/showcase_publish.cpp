@@ -6,6 +6,8 @@
 #include "app/paths.h"
 #include "app/user_config.h"
 #include "app/xml_helper.h"
+#include "publish/derived_files.h"
+#include "publish/package_writer.h"
 #include "publish/picture_pack.h"
 #include "publish/player_fonts.h"
 #include "publish/showcase_check.h"
@@ -102,6 +104,22 @@ void writeLauncherIcons(const QString &icon, QSize iconSize, const QString &work
     if (targets.isEmpty())
         throw TError(QStringLiteral("The player template in %1 carries no launcher icon.").arg(templateRoot));
 
+    // The same icon file at the same sizes gives the same PNGs: a rebuild takes them as made.
+    TDerivedFiles made(derivedFilesFolder());
+    auto keyOf = [&](QSize side) {
+        return TDerivedFiles::key({fileIdentity(icon), QByteArray::number(side.width()) + 'x' + QByteArray::number(side.height()),
+                                   "launcher-icon-v1"});
+    };
+    auto targetOf = [&](const QString &relative) {
+        const QString target = work + relative;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        return target;
+    };
+    if (std::all_of(targets.cbegin(), targets.cend(),
+                    [&](const auto &t) { return made.place(keyOf(t.second), targetOf(t.first)); })) {
+        return;
+    }
+
     QByteArray format;
     const QSize decoded = iconSize.scaled(largest, Qt::KeepAspectRatio);
     const QByteArray bytes = TPicturePacker::encodeScaled(
@@ -117,10 +135,8 @@ void writeLauncherIcons(const QString &icon, QSize iconSize, const QString &work
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         scaled.save(&buffer, "PNG"); // the launcher icon is always a PNG
-        const QString target = work + relative;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target);
-        if (!saveFileContents(target, png))
+        const QString target = targetOf(relative);
+        if (!made.keep(keyOf(side), png, target))
             throw TError(formatMessage(95, {icon, target, errno}));
     }
 }
@@ -237,7 +253,8 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
         exported.push_back(std::move(page));
     }
     writeShowcaseXml(exported, *fUser, fBackgroundMusic, assets + QStringLiteral("showcase.xml"));
-    trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"));
+    trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"), derivedFilesFolder(),
+                    showcaseTemplateFolder() + QStringLiteral("assets/player/fonts/"));
 }
 
 void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &backgroundMusic, const QString &path)
