@@ -222,7 +222,8 @@ QList<QPair<QString, QByteArray>> TApkSigner::jarSignature(const QByteArray &man
     return {{base + QStringLiteral(".SF"), signatureFile}, {base + QStringLiteral(".RSA"), der<PKCS7, i2d_PKCS7>(block.get())}};
 }
 
-QByteArray TApkSigner::signingBlock(int fd, quint64 entriesEnd, const QByteArray &directory, const QByteArray &end) const
+QByteArray TApkSigner::signingBlock(int fd, quint64 entriesEnd, const QByteArray &directory, const QByteArray &end,
+                                    const QByteArray &knownChunks, quint64 samePrefix, QByteArray *entryChunks) const
 {
     // The content digest: every 1 MB chunk of the entries, the directory and the end record
     // digested on its own, then the chunk digests together.
@@ -244,10 +245,18 @@ QByteArray TApkSigner::signingBlock(int fd, quint64 entriesEnd, const QByteArray
     QByteArray buffer(kChunk, Qt::Uninitialized);
     for (quint64 offset = 0; offset < entriesEnd; offset += quint64(kChunk)) {
         const qsizetype size = qsizetype(std::min<quint64>(quint64(kChunk), entriesEnd - offset));
+        const qsizetype known = qsizetype(offset / quint64(kChunk)) * 32;
+        if (offset + quint64(size) <= samePrefix && size == kChunk && known + 32 <= knownChunks.size()) {
+            chunkDigests.append(knownChunks.constData() + known, 32);
+            ++chunks;
+            continue;
+        }
         if (::pread(fd, buffer.data(), size_t(size), off_t(offset)) != size)
             throw TError(QStringLiteral("The package could not be read back for signing."));
         addChunk(buffer.constData(), size);
     }
+    if (entryChunks)
+        *entryChunks = chunkDigests;
     for (const QByteArray *section : {&directory, &end}) {
         for (qsizetype offset = 0; offset < section->size(); offset += kChunk)
             addChunk(section->constData() + offset, std::min(kChunk, section->size() - offset));

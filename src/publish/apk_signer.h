@@ -31,8 +31,12 @@ public:
     QList<QPair<QString, QByteArray>> jarSignature(const QByteArray &manifest) const;
 
     // The APK signing block (v2 and v3) for a package whose entries end at entriesEnd, with
-    // that central directory and end record (its directory offset = entriesEnd).
-    QByteArray signingBlock(int fd, quint64 entriesEnd, const QByteArray &directory, const QByteArray &end) const;
+    // that central directory and end record (its directory offset = entriesEnd). The first
+    // samePrefix bytes are those of a package whose 1 MB chunks had knownChunks as digests:
+    // those chunks are not read again. The entries' chunk digests go to chunkDigests.
+    QByteArray signingBlock(int fd, quint64 entriesEnd, const QByteArray &directory, const QByteArray &end,
+                            const QByteArray &knownChunks = {}, quint64 samePrefix = 0,
+                            QByteArray *chunkDigests = nullptr) const;
 
 private:
     struct Key;

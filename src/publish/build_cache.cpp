@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr char kIndexFormat[] = "quillmere-package-index 1";
+constexpr char kIndexFormat[] = "quillmere-package-index 2";
 constexpr char kCurrent[] = "current";
 constexpr char kLockName[] = "lock";
 constexpr char kBuildingPrefix[] = "building-";
@@ -48,9 +48,9 @@ QByteArray indexHeader(const QByteArray &version, qint64 packageSize)
         + QByteArray(zlibVersion()) + ' ' + QByteArray::number(packageSize);
 }
 
-QByteArray indexText(const QByteArray &header, const QList<TPackageEntry> &entries)
+QByteArray indexText(const QByteArray &header, const QList<TPackageEntry> &entries, const QByteArray &chunks)
 {
-    QByteArray text = header + '\n';
+    QByteArray text = header + '\n' + "chunks " + (chunks.isEmpty() ? QByteArray("-") : chunks.toHex()) + '\n';
     for (const TPackageEntry &entry : entries) {
         text += QUrl::toPercentEncoding(QString::fromUtf8(entry.name)) + ' ' + QByteArray::number(entry.method) + ' '
             + QByteArray::number(entry.crc) + ' ' + QByteArray::number(entry.size) + ' '
@@ -62,12 +62,16 @@ QByteArray indexText(const QByteArray &header, const QList<TPackageEntry> &entri
 }
 
 // Reads an index written by indexText; false when any line is not as written.
-bool parseIndex(const QByteArray &text, const QByteArray &header, QList<TPackageEntry> *entries)
+bool parseIndex(const QByteArray &text, const QByteArray &header, QList<TPackageEntry> *entries, QByteArray *chunks)
 {
     const QList<QByteArray> lines = text.split('\n');
-    if (lines.isEmpty() || lines.first() != header)
+    if (lines.size() < 2 || lines.first() != header || !lines.at(1).startsWith("chunks "))
         return false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray hex = lines.at(1).mid(7);
+    *chunks = hex == "-" ? QByteArray() : QByteArray::fromHex(hex);
+    if (chunks->size() % 32 != 0)
+        return false;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
         if (lines.at(i).isEmpty())
             continue;
         const QList<QByteArray> fields = lines.at(i).split(' ');
@@ -135,6 +139,19 @@ qint64 folderBytes(const QString &folder)
     return bytes;
 }
 
+// Writes a file beside its place and renames it there, so readers see it whole or not at all.
+bool writeReplacing(const QString &path, const QByteArray &bytes)
+{
+    const QString partial = path + QStringLiteral(".%1.partial").arg(QCoreApplication::applicationPid());
+    QFile file(partial);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    QFile::remove(partial);
+    return false;
+}
+
 // A hard link shares the package's bytes; another file system gets a copy.
 bool linkOrCopy(const QString &source, const QString &target)
 {
@@ -153,14 +170,18 @@ TBuildCache::TBuildCache(const QString &root, const QString &project, const QByt
     m_folder = m_root + QString::fromLatin1(key) + u'/';
 }
 
-TBuildCache::~TBuildCache() = default;
+TBuildCache::~TBuildCache()
+{
+    if (m_cleanup.joinable())
+        m_cleanup.join();
+}
 
 QString TBuildCache::defaultRoot()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quillmere/builds/");
 }
 
-std::unique_ptr<TPreviousPackage> TBuildCache::previous() const
+std::unique_ptr<TPreviousPackage> TBuildCache::previous()
 {
     if (!QFileInfo(m_folder + QLatin1String(kCurrent)).isFile())
         return nullptr;
@@ -173,6 +194,15 @@ std::unique_ptr<TPreviousPackage> TBuildCache::previous() const
     const QString generation = QString::fromUtf8(current.readAll().trimmed());
     if (generation.isEmpty() || generation.contains(u'/'))
         return nullptr;
+    m_previousGeneration = generation;
+    if (!m_cleanup.joinable()) {
+        m_cleanup = std::thread([folder = m_folder, generation] {
+            for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.apk"), QStringLiteral("*.index")}, QDir::Files)) {
+                if (!file.fileName().startsWith(QLatin1String(kBuildingPrefix)) && file.completeBaseName() != generation)
+                    QFile::remove(file.filePath());
+            }
+        });
+    }
     auto previous = std::make_unique<TPreviousPackage>();
     previous->fd = ::open(QFile::encodeName(generationPackage(m_folder, generation)).constData(), O_RDONLY | O_CLOEXEC);
     if (previous->fd < 0)
@@ -183,7 +213,7 @@ std::unique_ptr<TPreviousPackage> TBuildCache::previous() const
     // From here on the open file is ours, even if another build replaces the generation.
     struct stat status {};
     if (::fstat(previous->fd, &status) != 0
-        || !parseIndex(text, indexHeader(m_version, qint64(status.st_size)), &previous->entries)
+        || !parseIndex(text, indexHeader(m_version, qint64(status.st_size)), &previous->entries, &previous->chunkDigests)
         || !matchesIndex(previous->fd, qint64(status.st_size), previous->entries)) {
         ::close(previous->fd);
         return nullptr;
@@ -200,8 +230,10 @@ QString TBuildCache::newPackageFile() const
         + QString::number(++counter) + QStringLiteral(".apk");
 }
 
-bool TBuildCache::keep(const QString &package, const QList<TPackageEntry> &entries)
+bool TBuildCache::keep(const QString &package, const QList<TPackageEntry> &entries, const QByteArray &chunkDigests)
 {
+    if (m_cleanup.joinable())
+        m_cleanup.join();
     struct stat status {};
     if (::stat(QFile::encodeName(package).constData(), &status) != 0 || !QDir().mkpath(m_folder))
         return false;
@@ -212,24 +244,24 @@ bool TBuildCache::keep(const QString &package, const QList<TPackageEntry> &entri
         static std::atomic<int> counter{0};
         const QString generation = QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-'
             + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(++counter);
-        QSaveFile index(generationIndex(m_folder, generation));
-        QSaveFile current(m_folder + QLatin1String(kCurrent));
-        const QByteArray text = indexText(indexHeader(m_version, qint64(status.st_size)), entries);
-        if (!linkOrCopy(package, generationPackage(m_folder, generation)) || !index.open(QIODevice::WriteOnly)
-            || index.write(text) != text.size() || !index.commit() || !current.open(QIODevice::WriteOnly)
-            || current.write(generation.toUtf8()) <= 0 || !current.commit()) {
+        // No sync: after a crash a cache that does not match its package is found out anyway.
+        const QByteArray text = indexText(indexHeader(m_version, qint64(status.st_size)), entries, chunkDigests);
+        if (!linkOrCopy(package, generationPackage(m_folder, generation))
+            || !writeReplacing(generationIndex(m_folder, generation), text)
+            || !writeReplacing(m_folder + QLatin1String(kCurrent), generation.toUtf8())) {
             QFile::remove(generationPackage(m_folder, generation));
             QFile::remove(generationIndex(m_folder, generation));
             return false;
         }
-        // Older generations go (a build that has one open keeps reading it); so do packages of
-        // builds that were killed.
+        // Older generations go but the one this build started from (a build that has one open
+        // keeps reading it); so do packages of builds that were killed.
         const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
         for (const QFileInfo &file : QDir(m_folder).entryInfoList(QDir::Files)) {
             const QString name = file.fileName();
             const bool generationFile = name.endsWith(QLatin1String(".apk")) || name.endsWith(QLatin1String(".index"));
             if (name.startsWith(QLatin1String(kBuildingPrefix)) ? file.lastModified() < dayAgo
-                                                                : generationFile && file.completeBaseName() != generation) {
+                                                                : generationFile && file.completeBaseName() != generation
+                                                                      && file.completeBaseName() != m_previousGeneration) {
                 QFile::remove(file.filePath());
             }
         }
@@ -248,6 +280,9 @@ bool TBuildCache::keep(const QString &package, const QList<TPackageEntry> &entri
     QList<Project> projects;
     qint64 total = 0;
     for (const QFileInfo &folder : QDir(m_root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // Only project folders that hold a package count (not the manifests, nor a first build).
+        if (!QFileInfo::exists(folder.filePath() + u'/' + QLatin1String(kCurrent)))
+            continue;
         const Project project{folder.filePath() + u'/', QFileInfo(folder.filePath() + u'/' + QLatin1String(kCurrent)).lastModified(),
                               folderBytes(folder.filePath())};
         total += project.bytes;

@@ -7,13 +7,17 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 
 // The packages a project's earlier builds made, kept so that a rebuild copies what did not
 // change instead of reading, compressing and digesting it again. Each project has a folder
 // of its own under the cache root: the last package (a hard link to it where the file system
 // allows, else a copy) and the index of its entries, both named by a generation that a
 // pointer file names, replaced in one step under a lock. Two builds of one project at once
-// each read a whole generation and each keep their own; the later one stays. The root is
+// each read a whole generation and each keep their own; the later one stays. The generation
+// before the last stays until the next build, which removes it while it writes, so that the
+// package it replaces at the destination (a link to that generation) is never the last link
+// to its bytes when it is replaced. The root is
 // bounded: the projects built least recently go first.
 class TBuildCache
 {
@@ -30,12 +34,14 @@ public:
     QString folder() const { return m_folder; }
     // The project's last package, open, with its entries; nothing when there is none or when
     // it does not match its index (a damaged or partly removed cache).
-    std::unique_ptr<TPreviousPackage> previous() const;
+    // Generations older than it are removed meanwhile, in a thread of their own (freeing a large
+    // file takes the file system a while).
+    std::unique_ptr<TPreviousPackage> previous();
     // A new file name in the project's folder for a package being built.
     QString newPackageFile() const;
     // Keeps a finished package with its entries as the project's last one (false when the
     // cache could not take it; the build goes on), then bounds the cache.
-    bool keep(const QString &package, const QList<TPackageEntry> &entries);
+    bool keep(const QString &package, const QList<TPackageEntry> &entries, const QByteArray &chunkDigests = {});
 
     // Where the cache lives by default (in the user's cache folder).
     static QString defaultRoot();
@@ -45,4 +51,6 @@ private:
     QString m_folder;
     QByteArray m_version;
     qint64 m_limit;
+    QString m_previousGeneration;
+    std::thread m_cleanup;
 };

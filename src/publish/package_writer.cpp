@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -134,6 +135,36 @@ public:
             fail(errno ? errno : ENOSPC);
     }
 
+    // Copies size bytes of the file fd from its start, in the kernel where it can; false when
+    // the file holds fewer bytes.
+    bool copyFrom(int fd, quint64 size)
+    {
+        off_t from = 0;
+        while (quint64(from) < size) {
+            const ssize_t done = ::copy_file_range(fd, &from, m_fd, nullptr, size_t(size - quint64(from)), 0);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+                break; // another file system or kernel: through a buffer
+            if (done < 0)
+                fail(errno);
+            if (done == 0)
+                return false;
+            m_position += quint64(done);
+        }
+        QByteArray buffer(kChunk, Qt::Uninitialized);
+        while (quint64(from) < size) {
+            const ssize_t n = ::pread(fd, buffer.data(), size_t(std::min<quint64>(quint64(kChunk), size - quint64(from))), from);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            write(buffer.constData(), n);
+            from += n;
+        }
+        return true;
+    }
+
     // Drops everything from offset on (an entry that is written again).
     void rewind(quint64 offset)
     {
@@ -249,6 +280,7 @@ public:
         entry.crc = 0;
         writeHeader(entry, 1);
         result.entries.append(entry);
+        extendSamePrefix(entry);
     }
 
     void addFile(const QString &name, const QString &path)
@@ -264,6 +296,7 @@ public:
         else
             addDeflated(entry, readWhole(path), known);
         result.entries.append(entry);
+        extendSamePrefix(entry);
     }
 
     void addBytes(const QString &name, const QByteArray &bytes)
@@ -313,7 +346,9 @@ public:
         };
         // The whole-file signatures digest the entries, the directory and the end record as
         // they stand without the signing block, which then goes between entries and directory.
-        const QByteArray block = m_signer ? m_signer->signingBlock(m_out.fd(), entriesEnd, directory, endRecord(entriesEnd))
+        const QByteArray block = m_signer ? m_signer->signingBlock(m_out.fd(), entriesEnd, directory, endRecord(entriesEnd),
+                                                                   m_previous ? m_previous->chunkDigests : QByteArray(),
+                                                                   m_samePrefix, &result.chunkDigests)
                                           : QByteArray();
         const quint64 directoryOffset = entriesEnd + quint64(block.size());
         if (result.entries.size() > 0xffff || directoryOffset + quint64(directory.size()) > 0xffffffffULL)
@@ -383,44 +418,51 @@ private:
         m_out.writeAt(entry.headerOffset + 14, fields);
     }
 
-    // Copies the file's bytes; the digest is taken from the previous package when the file is
-    // the one it was made from and its bytes still match that record's CRC.
+    // Copies the file's bytes. A file that is the one an entry of the previous package was
+    // made from (same identity) keeps that entry's CRC and digest and is copied in the
+    // kernel; any other is read, its CRC and digest computed on the way.
     void addStored(TPackageEntry &entry, const QString &path, const TPackageEntry *known, quint64 alignment)
     {
         entry.method = kStored;
         writeHeader(entry, alignment);
-        for (int attempt = 0;; ++attempt) {
-            const bool trusted = attempt == 0 && known && known->method == kStored;
-            std::unique_ptr<Sha256> digest = trusted ? nullptr : std::make_unique<Sha256>();
-            QFile in(path);
-            if (!in.open(QIODevice::ReadOnly))
-                throw TError(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()));
-            QByteArray buffer(kChunk, Qt::Uninitialized);
-            quint32 crc = 0;
-            quint64 size = 0;
-            for (;;) {
-                const qint64 n = in.read(buffer.data(), buffer.size());
-                if (n < 0)
-                    throw TError(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()));
-                if (n == 0)
-                    break;
-                crc = crcOf(crc, buffer.constData(), n);
-                if (digest)
-                    digest->add(buffer.constData(), n);
-                m_out.write(buffer.constData(), n);
-                size += quint64(n);
-            }
-            entry.crc = crc;
-            entry.size = entry.packedSize = size;
-            if (trusted && (crc != known->crc || size != known->size)) {
-                m_out.rewind(entry.dataOffset);
-                continue;
-            }
-            entry.digest = trusted ? known->digest : digest->result();
-            if (trusted)
+        if (known && known->method == kStored) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            const bool copied = fd >= 0 && m_out.copyFrom(fd, known->size);
+            char extra = 0;
+            const bool whole = copied && ::pread(fd, &extra, 1, off_t(known->size)) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            if (whole) {
+                entry.crc = known->crc;
+                entry.size = entry.packedSize = known->size;
+                entry.digest = known->digest;
                 ++result.reused;
-            break;
+                finishHeader(entry);
+                return;
+            }
+            m_out.rewind(entry.dataOffset);
         }
+        Sha256 digest;
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw TError(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()));
+        QByteArray buffer(kChunk, Qt::Uninitialized);
+        quint32 crc = 0;
+        quint64 size = 0;
+        for (;;) {
+            const qint64 n = in.read(buffer.data(), buffer.size());
+            if (n < 0)
+                throw TError(QStringLiteral("Cannot read %1: %2").arg(path, in.errorString()));
+            if (n == 0)
+                break;
+            crc = crcOf(crc, buffer.constData(), n);
+            digest.add(buffer.constData(), n);
+            m_out.write(buffer.constData(), n);
+            size += quint64(n);
+        }
+        entry.crc = crc;
+        entry.size = entry.packedSize = size;
+        entry.digest = digest.result();
         finishHeader(entry);
     }
 
@@ -465,9 +507,26 @@ private:
         finishHeader(entry);
     }
 
+    // The package's bytes so far are the previous package's up to here while each entry
+    // stands where its counterpart stood, with the same name and data (its header bytes
+    // follow from those): the signer then reuses that stretch's chunk digests.
+    void extendSamePrefix(const TPackageEntry &entry)
+    {
+        const qsizetype at = result.entries.size() - 1;
+        if (!m_previous || m_samePrefix != entry.headerOffset || at >= m_previous->entries.size())
+            return;
+        const TPackageEntry &before = m_previous->entries.at(at);
+        if (before.headerOffset == entry.headerOffset && before.dataOffset == entry.dataOffset && before.name == entry.name
+            && before.method == entry.method && before.crc == entry.crc && before.size == entry.size
+            && before.packedSize == entry.packedSize && !entry.digest.isEmpty() && before.digest == entry.digest) {
+            m_samePrefix = entry.dataOffset + entry.packedSize;
+        }
+    }
+
     Output m_out;
     const TPreviousPackage *m_previous;
     const TApkSigner *m_signer;
+    quint64 m_samePrefix = 0;
 };
 
 // A JAR manifest line, wrapped as the signer's own writer wraps it.

@@ -36,6 +36,9 @@ struct TPreviousPackage
     QList<TPackageEntry> entries;
     QHash<QByteArray, int> bySource;
     QHash<QByteArray, int> byDigest;
+    // The SHA-256 of each 1 MB chunk of its entries, as the whole-file signatures digest them
+    // (32 bytes each; empty when unknown).
+    QByteArray chunkDigests;
 
     void index();
 };
@@ -46,6 +49,7 @@ struct TPackageWriteResult
 {
     QList<TPackageEntry> entries; // in package order, the manifest and signature last
     int contentEntries = 0; // the entries before the manifest
+    QByteArray chunkDigests; // of the entries, when the writer signed
     int reused = 0; // entries whose digest or data came from the previous package
     int damaged = 0; // entries of the previous package found damaged, and written anew
 };

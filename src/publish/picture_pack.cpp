@@ -54,7 +54,9 @@ bool hasTransparency(const QImage &image)
 
 } // namespace
 
-TPictureProbe probePicture(const QString &path)
+namespace {
+
+TPictureProbe probeNow(const QString &path)
 {
     TPictureProbe probe;
     QImageReader reader(path);
@@ -84,6 +86,45 @@ TPictureProbe probePicture(const QString &path)
     }
     probe.picture = true;
     return probe;
+}
+
+// A check and an export read the header of every picture several times: a file that did not
+// change is read once per process.
+class ProbeMemo
+{
+public:
+    static ProbeMemo &instance()
+    {
+        static ProbeMemo memo;
+        return memo;
+    }
+    TPictureProbe probe(const QString &path)
+    {
+        const QByteArray identity = fileIdentity(path);
+        if (identity.isEmpty())
+            return probeNow(path);
+        {
+            const QMutexLocker locker(&m_mutex);
+            const auto found = m_known.constFind(identity);
+            if (found != m_known.constEnd())
+                return *found;
+        }
+        const TPictureProbe probe = probeNow(path);
+        const QMutexLocker locker(&m_mutex);
+        m_known.insert(identity, probe);
+        return probe;
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QByteArray, TPictureProbe> m_known;
+};
+
+} // namespace
+
+TPictureProbe probePicture(const QString &path)
+{
+    return ProbeMemo::instance().probe(path);
 }
 
 namespace {

@@ -379,6 +379,7 @@ QString TPublish::zipStep(const QString &workFolder, const QString &destPath)
     // The signer replaces the manifest; the entries before it stay where they are.
     fPackageEntries = written.entries.mid(0, written.contentEntries);
     fReusedEntries = written.reused;
+    fPackageChunks = written.chunkDigests;
     if (written.damaged > 0) {
         reportMessage(QStringLiteral("%1 files kept from the previous build were damaged; they were packed anew.")
                           .arg(written.damaged));
@@ -402,7 +403,8 @@ void TPublish::signStep(const QString &package)
         markStep("signed");
     }
     if (fBuildCache && !fPackageEntries.isEmpty())
-        fBuildCache->keep(package, fPackageEntries);
+        fBuildCache->keep(package, fPackageEntries, fPackageChunks);
+    markStep("kept");
     placePackage(package, fPublishInfo->destPath());
     fPackageFile.clear();
     markStep("placed");

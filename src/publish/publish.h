@@ -121,6 +121,7 @@ protected:
     QByteArray fProgramVersion;
     std::unique_ptr<TBuildCache> fBuildCache;
     QList<TPackageEntry> fPackageEntries;
+    QByteArray fPackageChunks;
     QString fPackageFile;
     QString fManifestCacheFile;
     std::unique_ptr<TApkSigner> fSigner;

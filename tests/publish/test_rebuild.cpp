@@ -339,10 +339,13 @@ void TestRebuild::concurrentBuildsShareCache()
     }
     const QString verdict = verified(m_dir.filePath(QStringLiteral("concurrent-2-0.apk")));
     QVERIFY2(!verdict.startsWith(QLatin1String("NOT")), qPrintable(verdict));
-    const QString cache = TBuildCache(TBuildCache::defaultRoot(), project, QM_VERSION_TEXT).folder();
-    const QStringList left = QDir(cache).entryList(QDir::Files);
-    QCOMPARE(left.filter(QStringLiteral(".apk")).size(), 1);
-    QCOMPARE(left.filter(QStringLiteral(".index")).size(), 1);
+    // The last generation is whole; beside it at most the one before (see TBuildCache).
+    TBuildCache cache(TBuildCache::defaultRoot(), project, QM_VERSION_TEXT);
+    QVERIFY(cache.previous() != nullptr);
+    const QStringList left = QDir(cache.folder()).entryList(QDir::Files);
+    QVERIFY2(left.filter(QStringLiteral(".apk")).size() <= 2 && left.filter(QStringLiteral("building-")).isEmpty(),
+             qPrintable(left.join(u' ')));
+    QCOMPARE(left.filter(QStringLiteral(".index")).size(), left.filter(QStringLiteral(".apk")).size());
 }
 
 void TestRebuild::otherKeyStoreSigns()
