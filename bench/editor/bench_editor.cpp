@@ -151,6 +151,8 @@ int main(int argc, char **argv)
     std::vector<double> thumbnails;
     QElapsedTimer timer;
     for (int i = 0; i < 15; ++i) {
+        // A page that looks as before would take its kept thumbnail back: move an item.
+        page->itemInfoList().item(0)->Setleft(first->left() + 1);
         timer.start();
         cache->refresh(0);
         cache->waitForThumbnails();

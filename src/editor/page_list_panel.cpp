@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -66,7 +67,7 @@ private:
 } // namespace
 
 TPageListPanel::TPageListPanel(TPageListModel *model, TThumbnailCache *thumbnails, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_thumbnails(thumbnails)
 {
     setObjectName(QStringLiteral("pnlImages"));
     m_view = new QListView(this);
@@ -119,6 +120,18 @@ TPageListPanel::TPageListPanel(TPageListModel *model, TThumbnailCache *thumbnail
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TPageListPanel::selectionChanged);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &TPageListPanel::reportVisibleRows);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TPageListPanel::reportVisibleRows);
+    m_rowsChanged.setSingleShot(true);
+    m_rowsChanged.setInterval(0);
+    connect(&m_rowsChanged, &QTimer::timeout, this, &TPageListPanel::reportVisibleRows);
+    auto rowsChanged = [this] {
+        if (!m_rowsChanged.isActive())
+            m_rowsChanged.start();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { emit contextMenuRequested(m_view->viewport()->mapToGlobal(pos)); });
 }
@@ -161,6 +174,29 @@ void TPageListPanel::resizeEvent(QResizeEvent *event)
 void TPageListPanel::centreOpenDemo()
 {
     m_openDemo->move((width() - m_openDemo->width()) / 2, (height() - m_openDemo->height()) / 2);
+}
+
+void TPageListPanel::reportVisibleRows()
+{
+    const QAbstractItemModel *model = m_view->model();
+    const QRect area = m_view->viewport()->rect();
+    auto rect = [&](int row) { return m_view->visualRect(model->index(row, 0)); };
+    // One column from top to bottom: rows lie lower the higher their number, so the first
+    // row reaching into the viewport and the first one below it are found by halving.
+    auto firstRow = [&](int low, auto below) {
+        int high = model->rowCount();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (below(rect(middle)))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const int first = firstRow(0, [&](const QRect &r) { return r.bottom() >= area.top(); });
+    const int end = firstRow(first, [&](const QRect &r) { return r.top() > area.bottom(); });
+    m_thumbnails->setVisibleRows(first, end - 1);
 }
 
 int TPageListPanel::insertionRow(const QPoint &pos) const
@@ -206,6 +242,9 @@ bool TPageListPanel::viewportEvent(QEvent *event)
             drag->ignore();
         return true;
     }
+    case QEvent::Resize:
+        reportVisibleRows();
+        return false;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         const int row = insertionRow(drop->position().toPoint());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -44,10 +45,15 @@ private:
     // The row a drop at a viewport position inserts before (the count: at the end).
     int insertionRow(const QPoint &pos) const;
     bool viewportEvent(QEvent *event);
+    // Tells the thumbnails which rows the list shows, so that those are composed first.
+    void reportVisibleRows();
 
+    TThumbnailCache *m_thumbnails;
     QListView *m_view;
     QWidget *m_openDemo;
     QLabel *m_lblDemo;
     QPoint m_pressPos;
     int m_pressRow = -1;
+    // The view lays rows out after the model changes; they are counted once it has.
+    QTimer m_rowsChanged;
 };

@@ -7,12 +7,15 @@
 #include "document/item_info.h"
 #include "document/page_list_model.h"
 #include "document/project_file.h"
+#include "edit/arrange_commands.h"
+#include "edit/edit_commands.h"
 #include "editor/canvas_object.h"
 #include "editor/main_window.h"
 #include "render/thumbnail_cache.h"
 #include "editor/property_controller.h"
 #include "editor/page_canvas.h"
 #include "render/item_render.h"
+#include "render/page_render.h"
 #include "canvas_editor.h"
 
 #include <QAction>
@@ -20,10 +23,15 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -34,6 +42,103 @@ bool hasTransparentPixel(const QImage &image)
             if (qAlpha(image.pixel(x, y)) == 0)
                 return true;
     return false;
+}
+
+constexpr int kMostPictures = 4;
+
+// Photos of noise, each a file of its own, so that a page with more of them costs more.
+QStringList writePhotos(const QString &folder)
+{
+    QStringList paths;
+    for (int i = 0; i < kMostPictures; ++i) {
+        QImage photo(400, 300, QImage::Format_RGB32);
+        QRandomGenerator random(i + 1);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] = random.generate() | 0xFF000000;
+        }
+        paths.append(QStringLiteral("%1/photo%2.jpg").arg(folder).arg(i));
+        photo.save(paths.last(), "JPEG", 90);
+    }
+    return paths;
+}
+
+// A showcase file of `count` pages named "Page 1", ...: each page a box of its own colour
+// and pictures(row) photos.
+QString writeShowcase(const QString &folder, const TUser &user, int count, const std::function<int(int)> &pictures)
+{
+    const QStringList photos = writePhotos(folder);
+    TPageList pages;
+    for (int row = 0; row < count; ++row) {
+        auto page = std::make_unique<TImageInfo>(row);
+        page->SetpageName(QStringLiteral("Page %1").arg(row + 1));
+        auto box = std::make_unique<TRectItemInfo>();
+        box->Setleft(20);
+        box->Settop(20);
+        box->Setwidth(300);
+        box->Setheight(200);
+        box->SetbackgroundColor(row * 0x050301);
+        page->itemInfoList().Add(std::move(box));
+        for (int i = 0; i < pictures(row); ++i) {
+            auto image = std::make_unique<TImageItemInfo>();
+            image->Setleft(340 + i * 60);
+            image->Settop(40 + i * 70);
+            image->Setwidth(200);
+            image->Setheight(150);
+            image->Setimage(photos[i]);
+            page->itemInfoList().Add(std::move(image));
+        }
+        pages.push_back(std::move(page));
+    }
+    const QString path = folder + QStringLiteral("/long.xml");
+    if (!saveProject(path, pages, user))
+        qWarning("showcase not written");
+    return path;
+}
+
+QList<int> rowsOf(const QSignalSpy &refreshed)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &signal : refreshed)
+        rows.append(signal.first().toInt());
+    return rows;
+}
+
+QList<int> sorted(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The rows the page list shows, partly shown ones too.
+QList<int> shownRows(const QListView *list)
+{
+    QList<int> rows;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (list->visualRect(list->model()->index(row, 0)).intersects(list->viewport()->rect()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+// Thumbnails by page name, as rows move.
+QHash<QString, QImage> thumbnailsByName(Editor &editor)
+{
+    QHash<QString, QImage> thumbnails;
+    for (int row = 0; row < editor.pages()->count(); ++row)
+        thumbnails.insert(editor.pages()->page(row)->pageName(), editor.window.thumbnails()->thumbnailImage(row));
+    return thumbnails;
+}
+
+// The thumbnail the page renderer makes of a page now.
+QImage renderedThumbnail(Editor &editor, const QString &name)
+{
+    const TImageInfo *page = editor.pages()->pageByName(name);
+    TPageRenderOptions options;
+    options.homeMark = page->pageIndex() == editor.user.homePageIndex();
+    return TThumbnailCache::thumbnailFromPage(
+        renderPage(*page, editor.user.pageWidth(), editor.user.pageHeight(), options));
 }
 
 } // namespace
@@ -67,6 +172,10 @@ private slots:
     void undoRedoRoundTrips();
     void modifiedFollowsStack();
     void deferredThumbnail();
+    void shownThumbnailsFirst();
+    void scrolledRowsGoAhead();
+    void thumbnailsKeptForUnchangedPages_data();
+    void thumbnailsKeptForUnchangedPages();
 };
 
 void TestCanvas::initTestCase()
@@ -666,6 +775,161 @@ void TestCanvas::deferredThumbnail()
     QTRY_COMPARE_WITH_TIMEOUT(editor.window.thumbnails()->deliveredThumbnails(), delivered + 1, 3000);
     QTest::qWait(800);
     QCOMPARE(editor.window.thumbnails()->deliveredThumbnails(), delivered + 1);
+}
+
+void TestCanvas::shownThumbnailsFirst()
+{
+    Editor editor;
+    TThumbnailCache *thumbnails = editor.window.thumbnails();
+    // One worker: thumbnails arrive in the order the queue hands them out.
+    thumbnails->setMaxThreadCount(1);
+    // The list opens on the last page; the last rows are the dearest, so only being shown
+    // takes them first. The costs of the other rows do not follow the rows' order.
+    constexpr int count = 40;
+    auto pictures = [](int row) { return row >= count - 8 ? kMostPictures : row * 3 % kMostPictures; };
+    const QString path = writeShowcase(editor.home.path(), editor.user, count, pictures);
+    QVERIFY(thumbnails->waitForThumbnails());
+    QSignalSpy refreshed(thumbnails, &TThumbnailCache::thumbnailRefreshed);
+    QVERIFY(editor.window.loadProjectIntoWindow(path));
+    QVERIFY(thumbnails->waitForThumbnails());
+    const QList<int> shown = shownRows(editor.get<QListView>("iemFiles"));
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), count - 1);
+
+    // Each page once.
+    const QList<int> order = rowsOf(refreshed);
+    QList<int> every(count);
+    std::iota(every.begin(), every.end(), 0);
+    QCOMPARE(sorted(order), every);
+    QCOMPARE(sorted(order.mid(0, shown.size())), shown);
+    // Then the cheapest first: fewer pictures to decode.
+    for (qsizetype i = shown.size() + 1; i < order.size(); ++i)
+        QVERIFY2(pictures(order[i - 1]) <= pictures(order[i]),
+                 qPrintable(QStringLiteral("row %1 before row %2").arg(order[i - 1]).arg(order[i])));
+}
+
+void TestCanvas::scrolledRowsGoAhead()
+{
+    Editor editor;
+    TThumbnailCache *thumbnails = editor.window.thumbnails();
+    thumbnails->setMaxThreadCount(1);
+    // The first and the last rows are the dearest: cost alone would leave them to the end.
+    constexpr int count = 60;
+    auto pictures = [](int row) { return row < 8 || row >= count - 8 ? kMostPictures : row % 3; };
+    const QString path = writeShowcase(editor.home.path(), editor.user, count, pictures);
+    auto *list = editor.get<QListView>("iemFiles");
+    QVERIFY(thumbnails->waitForThumbnails());
+    QSignalSpy refreshed(thumbnails, &TThumbnailCache::thumbnailRefreshed);
+    QVERIFY(editor.window.loadProjectIntoWindow(path));
+    const QList<int> shownAtOpen = shownRows(list);
+    QDeadlineTimer deadline(30000);
+    while (refreshed.size() <= shownAtOpen.size() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCOMPARE(sorted(rowsOf(refreshed).mid(0, shownAtOpen.size())), shownAtOpen);
+
+    // The user scrolls back to the top while the list is filling.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->minimum());
+    const QList<int> delivered = rowsOf(refreshed);
+    const int inFlight = thumbnails->jobsInFlight();
+    QVERIFY(inFlight <= 1);
+    QList<int> shown;
+    for (int row : shownRows(list)) {
+        if (!delivered.contains(row))
+            shown.append(row);
+    }
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(thumbnails->waitForThumbnails());
+    // Only the page a worker had already taken comes before them.
+    QCOMPARE(sorted(rowsOf(refreshed).mid(delivered.size() + inFlight, shown.size())), shown);
+}
+
+void TestCanvas::thumbnailsKeptForUnchangedPages_data()
+{
+    QTest::addColumn<QString>("change");
+    // The page that looks different afterwards, if any.
+    QTest::addColumn<QString>("changedPage");
+    QTest::addColumn<bool>("undoable");
+    QTest::newRow("item moved") << "move item" << "Page 4" << true;
+    QTest::newRow("page deleted") << "delete page" << "" << true;
+    QTest::newRow("page moved") << "move page" << "" << true;
+    QTest::newRow("pages cleared") << "clear pages" << "" << true;
+    QTest::newRow("saved") << "save" << "" << false;
+    QTest::newRow("opened again") << "open" << "" << false;
+    QTest::newRow("picture file replaced, opened again") << "replace picture" << "Page 3" << false;
+}
+
+void TestCanvas::thumbnailsKeptForUnchangedPages()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, changedPage);
+    QFETCH(bool, undoable);
+    int mostInFlight = 0;
+    Editor editor;
+    TThumbnailCache *thumbnails = editor.window.thumbnails();
+    // The third page alone shows a picture.
+    const QString path =
+        writeShowcase(editor.home.path(), editor.user, 8, [](int row) { return row == 2 ? 1 : 0; });
+    QVERIFY(thumbnails->waitForThumbnails());
+    const int composedBefore = thumbnails->composedThumbnails();
+    QVERIFY(editor.window.loadProjectIntoWindow(path));
+    connect(thumbnails, &TThumbnailCache::thumbnailRefreshed, thumbnails,
+            [&] { mostInFlight = qMax(mostInFlight, thumbnails->jobsInFlight()); });
+    QVERIFY(thumbnails->waitForThumbnails());
+    // Never more pages in the workers than they have threads; the others wait in the queue.
+    QVERIFY(mostInFlight <= QThread::idealThreadCount());
+    QCOMPARE(thumbnails->composedThumbnails(), composedBefore + 8);
+    const QHash<QString, QImage> before = thumbnailsByName(editor);
+
+    TShowcaseDocument *document = editor.window.document();
+    if (change == "move item") {
+        const TImageInfo *page = editor.pages()->pageByName(changedPage);
+        editor.stack()->push(new TChangeItemsCommand(document, page->pageIndex(), {{0, "left", 20.0, 200.0}}, "Move"));
+    } else if (change == "delete page") {
+        editor.get<QListView>("iemFiles")->scrollTo(editor.pages()->index(5));
+        editor.showPage(5);
+        editor.window.actDeletePage->trigger();
+        QCOMPARE(editor.pages()->count(), 7);
+    } else if (change == "move page") {
+        editor.stack()->push(new TMovePageCommand(document, 1, 6, "Move page"));
+    } else if (change == "clear pages") {
+        editor.window.actClearPages->trigger();
+        QCOMPARE(editor.pages()->count(), 0);
+    } else if (change == "save") {
+        editor.window.setModified(true);
+        editor.window.actSave->trigger();
+        QVERIFY(!editor.window.isModified());
+    } else if (change == "open") {
+        QVERIFY(editor.window.loadProjectIntoWindow(path));
+    } else if (change == "replace picture") {
+        QImage other(400, 300, QImage::Format_RGB32);
+        other.fill(Qt::green);
+        QVERIFY(other.save(editor.home.filePath("photo0.jpg"), "JPEG"));
+        QVERIFY(editor.window.loadProjectIntoWindow(path));
+    }
+    QVERIFY(thumbnails->waitForThumbnails());
+    // Only the page that looks different is composed again, into the renderer's picture.
+    const int composed = thumbnails->composedThumbnails();
+    QCOMPARE(composed, composedBefore + (changedPage.isEmpty() ? 8 : 9));
+    const QHash<QString, QImage> after = thumbnailsByName(editor);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key() == changedPage) {
+            QVERIFY(it.value() != before.value(it.key()));
+            QCOMPARE(it.value(), renderedThumbnail(editor, it.key()));
+        } else {
+            QCOMPARE(it.value(), before.value(it.key()));
+        }
+    }
+    if (!undoable)
+        return;
+
+    // Undo and redo bring back pictures composed before.
+    editor.stack()->undo();
+    QVERIFY(thumbnails->waitForThumbnails());
+    QCOMPARE(thumbnailsByName(editor), before);
+    editor.stack()->redo();
+    QVERIFY(thumbnails->waitForThumbnails());
+    QCOMPARE(thumbnailsByName(editor), after);
+    QCOMPARE(thumbnails->composedThumbnails(), composed);
 }
 
 QTEST_MAIN(TestCanvas)
