@@ -7,7 +7,6 @@
 #include "publish/apk_signature.h"
 #include "publish/apk_signer.h"
 #include "publish/build_cache.h"
-#include "publish/package_zip.h"
 #include "publish/work_folder_lock.h"
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"

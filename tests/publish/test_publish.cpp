@@ -1,6 +1,7 @@
 #include "app/app_utils.h"
 #include "common/dead_lock.h"
 #include "common/small_disk.h"
+#include "common/zip_entry.h"
 #include "app/error.h"
 #include "app/language.h"
 #include "app/paths.h"
@@ -128,25 +129,6 @@ QList<ZipEntry> zipEntries(const QString &path)
     return entries;
 }
 
-QByteArray zipEntryBytes(const QString &path, const QString &name)
-{
-    QByteArray bytes;
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return bytes;
-    zip_stat_t stat;
-    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0) {
-        if (zip_file_t *file = zip_fopen_index(archive, stat.index, 0)) {
-            bytes.resize(qsizetype(stat.size));
-            if (zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
-                bytes.clear();
-            zip_fclose(file);
-        }
-    }
-    zip_close(archive);
-    return bytes;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // Rebuilds from the build cache: the package is the one a build without a cache makes, with
 // whatever changed in it; a damaged cache is found out and never packed; builds of one
 // project at once share the cache; key stores the in-process signer does not take still sign.
+#include "common/zip_entry.h"
 #include "app/app_utils.h"
 #include "app/error.h"
 #include "app/language.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zip.h>
 
 namespace {
 
@@ -49,25 +49,6 @@ QString verified(const QString &apk)
     return code == 0 ? output : QStringLiteral("NOT VERIFIED: ") + output;
 }
 
-QByteArray entryOf(const QString &apk, const QString &name)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(apk).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return QByteArray();
-    QByteArray bytes;
-    zip_stat_t stat;
-    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) == 0) {
-        if (zip_file_t *file = zip_fopen_index(archive, stat.index, 0)) {
-            bytes.resize(qsizetype(stat.size));
-            if (zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
-                bytes.clear();
-            zip_fclose(file);
-        }
-    }
-    zip_discard(archive);
-    return bytes;
-}
 
 // The one generation file of a project's cache with that suffix.
 QString cachedFile(const QString &cacheRoot, const QString &suffix)
@@ -228,7 +209,7 @@ void TestRebuild::rebuildIsColdBuild()
     QVERIFY2(!certificates.startsWith(QLatin1String("NOT")), qPrintable(certificates));
 
     // What changed is in the package; what did not came from the cache.
-    const QByteArray showcase = entryOf(apk, QStringLiteral("assets/showcase.xml"));
+    const QByteArray showcase = zipEntryBytes(apk, QStringLiteral("assets/showcase.xml"));
     QVERIFY(!showcase.isEmpty());
     if (change == QLatin1String("nothing")) {
         QVERIFY(warm.package == first.package);
@@ -237,7 +218,7 @@ void TestRebuild::rebuildIsColdBuild()
     }
     if (change == QLatin1String("version")) {
         QCOMPARE(warm.reused, 0);
-        QVERIFY(entryOf(apk, QStringLiteral("META-INF/MANIFEST.MF")).contains("Created-By: 99.1 (Quillmere)"));
+        QVERIFY(zipEntryBytes(apk, QStringLiteral("META-INF/MANIFEST.MF")).contains("Created-By: 99.1 (Quillmere)"));
     } else {
         QVERIFY2(warm.reused >= 20, qPrintable(QString::number(warm.reused)));
     }
