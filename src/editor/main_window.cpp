@@ -617,6 +617,8 @@ void TfrmMain::actAboutExecute()
         "<p>Quillmere ships and uses:</p><ul>"
         "<li>Qt %2, under the GNU Lesser General Public License version 3</li>"
         "<li>libzip, under the 3-clause BSD licence</li>"
+        "<li>OpenSSL (digests and package signatures), under the Apache License 2.0</li>"
+        "<li>zlib, under the zlib licence</li>"
         "<li>Poppler (reading PDF files), under the GNU General Public License version 2 or later; "
         "Quillmere as a whole is therefore distributed under the GNU General Public License version 3 "
         "or later</li>"
