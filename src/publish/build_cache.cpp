@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +139,15 @@ qint64 folderBytes(const QString &folder)
         }
     }
     return bytes;
+}
+
+// Whether the build that was writing a package of that name ("building-PID-N.apk") has ended
+// without finishing it (killed): no process of that id runs any more.
+bool builderGone(const QString &name)
+{
+    bool ok = false;
+    const qint64 pid = name.mid(qsizetype(qstrlen(kBuildingPrefix))).section(u'-', 0, 0).toLongLong(&ok);
+    return ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Writes a file beside its place and renames it there, so readers see it whole or not at all.
@@ -259,7 +270,7 @@ bool TBuildCache::keep(const QString &package, const QList<TPackageEntry> &entri
         for (const QFileInfo &file : QDir(m_folder).entryInfoList(QDir::Files)) {
             const QString name = file.fileName();
             const bool generationFile = name.endsWith(QLatin1String(".apk")) || name.endsWith(QLatin1String(".index"));
-            if (name.startsWith(QLatin1String(kBuildingPrefix)) ? file.lastModified() < dayAgo
+            if (name.startsWith(QLatin1String(kBuildingPrefix)) ? file.lastModified() < dayAgo || builderGone(name)
                                                                 : generationFile && file.completeBaseName() != generation
                                                                       && file.completeBaseName() != m_previousGeneration) {
                 QFile::remove(file.filePath());

@@ -374,6 +374,28 @@ void TestRebuild::cacheStaysBounded()
         QTest::qWait(20); // distinct times of use
     }
     QVERIFY(!QFileInfo::exists(folders[0]));
+    // What a killed build left goes with the next build of that project; a running build's stays.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedId = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString left = folders[2] + QStringLiteral("building-%1-1.apk").arg(endedId);
+    const QString running = folders[2] + QStringLiteral("building-%1-7.apk").arg(QCoreApplication::applicationPid());
+    for (const QString &file : {left, running}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+    {
+        TBuildCache cache(root, QStringLiteral("/c.xml"), "1", 700 * 1024);
+        const QString file = cache.newPackageFile();
+        QVERIFY(QFile::copy(folders[2] + QStringLiteral("current"), file));
+        QVERIFY(cache.keep(file, {}));
+        QFile::remove(file);
+    }
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo::exists(running));
+    QFile::remove(running);
     QVERIFY(QFileInfo::exists(folders[1] + QStringLiteral("current")));
     QVERIFY(QFileInfo::exists(folders[2] + QStringLiteral("current")));
     // A kept package is whole: the project's previous package opens.
