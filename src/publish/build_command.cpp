@@ -44,7 +44,12 @@ std::optional<int> parseCommand(QCommandLineParser &parser, const QString &comma
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        printLine(stdout, parser.helpText());
+        // The parser names the program by its path; the usage line names the command instead.
+        QString help = parser.helpText();
+        const qsizetype options = help.indexOf(QLatin1String(" [options]"));
+        if (help.startsWith(QLatin1String("Usage: ")) && options > 0)
+            help.replace(0, options, QStringLiteral("Usage: quillmere ") + command);
+        printLine(stdout, help);
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {

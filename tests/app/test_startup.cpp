@@ -71,6 +71,8 @@ void TestStartup::commandLineConventions_data()
     QTest::newRow("two projects") << QStringList{"a.xml", "b.xml"} << 2 << "" << "unexpected argument 'b.xml'";
     QTest::newRow("project without a display") << QStringList{"shop.xml"} << 1 << "" << "quillmere build shop.xml";
     QTest::newRow("build --help") << QStringList{"build", "--help"} << 0 << "--keystore" << "";
+    QTest::newRow("build --help names the command") << QStringList{"build", "--help"} << 0 << "Usage: quillmere build [options]" << "";
+    QTest::newRow("web --help names the command") << QStringList{"web", "--help"} << 0 << "Usage: quillmere web [options]" << "";
     QTest::newRow("build --version") << QStringList{"build", "--version"} << 0 << "quillmere " QM_VERSION_TEXT << "";
     QTest::newRow("build, unknown option") << QStringList{"build", "--fast", "x.xml"} << 2 << "" << "Unknown option 'fast'";
     QTest::newRow("build without a project") << QStringList{"build"} << 2 << "" << "Usage: quillmere build";
