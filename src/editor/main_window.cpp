@@ -619,6 +619,8 @@ void TfrmMain::actAboutExecute()
         "<li>libzip, under the 3-clause BSD licence</li>"
         "<li>OpenSSL (digests and package signatures), under the Apache License 2.0</li>"
         "<li>zlib, under the zlib licence</li>"
+        "<li>HarfBuzz (fonts cut to the characters a showcase uses), under the MIT licence</li>"
+        "<li>apksig, zipalign and adb of the Android tools, under the Apache License 2.0</li>"
         "<li>Poppler (reading PDF files), under the GNU General Public License version 2 or later; "
         "Quillmere as a whole is therefore distributed under the GNU General Public License version 3 "
         "or later</li>"
