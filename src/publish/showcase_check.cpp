@@ -3,6 +3,7 @@
 #include "app/user_config.h"
 #include "document/item_info.h"
 #include "document/item_info_list.h"
+#include "edit/item_summary.h"
 #include "publish/picture_pack.h"
 #include "publish/publish_info.h"
 
@@ -80,7 +81,9 @@ QString TShowcaseProblem::line() const
         where = QStringLiteral("page %1").arg(page);
         if (!pageName.isEmpty())
             where += QStringLiteral(" \"%1\"").arg(pageName);
-        if (item > 0)
+        if (!itemName.isEmpty())
+            where += QStringLiteral(", ") + itemName;
+        else if (item > 0)
             where += QStringLiteral(", item %1").arg(item);
         where += QStringLiteral(": ");
     }
@@ -175,8 +178,13 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
         problem.blocking = blocking;
         problem.page = page;
         problem.item = item;
-        if (page > 0)
-            problem.pageName = pages[size_t(page - 1)]->pageName();
+        if (page > 0) {
+            const TImageInfo &shown = *pages[size_t(page - 1)];
+            problem.pageName = shown.pageName();
+            // The user finds the item by what it is and where it stands, as the editor names it.
+            if (item > 0 && item <= shown.itemInfoList().Count())
+                problem.itemName = itemSummary(*shown.itemInfoList().item(item - 1));
+        }
         problem.text = text;
         problems.append(problem);
     };

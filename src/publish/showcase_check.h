@@ -15,9 +15,11 @@ struct TShowcaseProblem
     int page = 0;           // page number from 1, 0 when not about a page
     QString pageName;
     int item = 0;           // item number from 1 on its page, 0 when not about an item
+    QString itemName;       // the item as the editor names it (kind, words, position, size)
     QString text;           // what is wrong and what to do
 
-    // "error: page 2 "Shop", item 3: ..." as the check command prints it.
+    // "error: page 2 "Shop", Text 'Open Tuesday…', 100, 480, 480 × 50: ..." as the check
+    // command prints it.
     QString line() const;
 };
 
