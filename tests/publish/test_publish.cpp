@@ -1028,6 +1028,9 @@ void TestPublish::checkCommand()
     QVERIFY2(lines.first().startsWith(QStringLiteral("error: The version code 2147483647")), qPrintable(lines.first()));
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("warning: page ")) && lines.at(1).contains(QStringLiteral("strip.jpg")),
              qPrintable(lines.at(1)));
+    // The item is named as the editor shows it (kind and position), not by a number it never shows.
+    QVERIFY2(lines.at(1).contains(QStringLiteral("Image list")) && !lines.at(1).contains(QStringLiteral(", item ")),
+             qPrintable(lines.at(1)));
 }
 
 void TestPublish::clearErrors_data()
