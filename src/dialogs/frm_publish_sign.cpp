@@ -8,6 +8,7 @@
 #include "app/user_config.h"
 #include "extend_dialogs.h"
 #include "frm_publish_util.h"
+#include "tools/find_jre.h"
 #include "link_label.h"
 #include "publish/default_publish.h"
 #include "publish/publish.h"
@@ -125,6 +126,13 @@ void TfrmPublish::toolErrorDisplay(const QString &text)
 {
     const bool javaRuntime = std::any_of(std::begin(kJavaRuntimeWords), std::end(kJavaRuntimeWords),
                                          [&](const char *word) { return text.contains(QLatin1String(word)); });
+    if (text.contains(QLatin1String(kJavaRuntimeMissing))) {
+        showMessageBox(this, QMessageBox::Information,
+                       text + QStringLiteral("\n\nA page that explains how to install Java will now open."));
+        openDocument(helpDocument(60));
+        fCloseAfterStep = true;
+        return;
+    }
     if (javaRuntime) {
         showMessageBox(this, QMessageBox::Information, message(59));
         openDocument(helpDocument(60));

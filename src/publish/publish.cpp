@@ -10,6 +10,7 @@
 #include "publish/work_folder_lock.h"
 #include "tools/command_runner.h"
 #include "tools/external_tools.h"
+#include "tools/find_jre.h"
 #include "tools/jar_signer.h"
 #include "tools/tool_host.h"
 
@@ -183,6 +184,9 @@ void TPublish::checkKey()
 
 void TPublish::useToolHost()
 {
+    // A runtime that cannot start is named with what to install, not by a failed start.
+    if (const QString problem = javaRuntimeProblem(); !problem.isEmpty())
+        throw TError(problem);
     // A caller's host serves this build too; otherwise the build starts its own, once.
     if (!fUseToolHost || fHostScope)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/error.h"
 #include "app/paths.h"
+#include "find_jre.h"
 #include "tool_command.h"
 #include "tool_host.h"
 
@@ -23,6 +24,11 @@ bool onEventLoopThread()
 
 QString startFailureText(const QProcess &process)
 {
+    // A Java runtime that is gone is named with what to install, not by the system's words.
+    if (process.program() == javaProgram()) {
+        if (const QString problem = javaRuntimeProblem(); !problem.isEmpty())
+            return problem;
+    }
     return QStringLiteral("Cannot run \"%1\": %2").arg(process.program(), process.errorString());
 }
 

@@ -3,8 +3,10 @@
 #include "app/paths.h"
 #include "tool_command.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 namespace {
 
@@ -35,6 +37,19 @@ QString javaProgram()
 {
     const QString path = currentRuntime();
     return path.isEmpty() ? QStringLiteral("java") : path;
+}
+
+const char kJavaRuntimeMissing[] = "The Java runtime the build needs is missing";
+
+QString javaRuntimeProblem()
+{
+    const QString program = javaProgram();
+    const QString found = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (!found.isEmpty() && QFileInfo(found).isExecutable())
+        return QString();
+    return QStringLiteral("%1 (%2). Install Debian's openjdk-17-jre-headless package (sudo apt-get install "
+                          "openjdk-17-jre-headless), then build again.")
+        .arg(QLatin1String(kJavaRuntimeMissing), program);
 }
 
 QString javaCommandPrefix()

@@ -13,6 +13,11 @@ class TToolCommand;
 QString findJre();
 // The runtime program the archive commands start: "java" or the path findJre() set.
 QString javaProgram();
+// What the user must do when that runtime cannot start (missing, a dangling link, not a
+// program): the package to install; empty when it can.
+QString javaRuntimeProblem();
+// The words every javaRuntimeProblem() text starts with.
+extern const char kJavaRuntimeMissing[];
 // The java command prefix as text: "java -jar " or "\"<runtime>\" -jar ".
 QString javaCommandPrefix();
 // A command that runs the archive `jarName` (relative to the working folder, Tools/):

@@ -917,6 +917,7 @@ void TestPublishWizard::toolErrors_data()
     QTest::newRow("class not found") << "java.lang.ClassNotFoundException: KeyTool" << true;
     QTest::newRow("no class definition") << "Exception in thread \"main\" java.lang.NoClassDefFoundError: x" << true;
     QTest::newRow("other failure") << "java.io.IOException: No space left on device" << false;
+    QTest::newRow("runtime missing") << "" << true;
 }
 
 void TestPublishWizard::toolErrors()
@@ -933,11 +934,14 @@ void TestPublishWizard::toolErrors()
             QVERIFY(QFile::link(entry.absoluteFilePath(), app + entry.fileName()));
     }
     QVERIFY(QDir().mkpath(app + QStringLiteral("jre/bin")));
-    QFile java(app + QStringLiteral("jre/bin/java"));
-    QVERIFY(java.open(QIODevice::WriteOnly));
-    java.write("#!/bin/sh\ncat <<'EOF'\n" + output.toUtf8() + "\nEOF\nexit 1\n");
-    java.close();
-    java.setPermissions(java.permissions() | QFileDevice::ExeOwner);
+    // No output at all: no runtime either (Java removed after the program was built).
+    if (!output.isEmpty()) {
+        QFile java(app + QStringLiteral("jre/bin/java"));
+        QVERIFY(java.open(QIODevice::WriteOnly));
+        java.write("#!/bin/sh\ncat <<'EOF'\n" + output.toUtf8() + "\nEOF\nexit 1\n");
+        java.close();
+        java.setPermissions(java.permissions() | QFileDevice::ExeOwner);
+    }
     setApplicationFolder(app);
     findJre();
 
@@ -950,7 +954,14 @@ void TestPublishWizard::toolErrors()
         wizard.type("edtNewLocation", m_dir.filePath(QStringLiteral("tool-error.key")));
         wizard.fillNewKey();
         wizard.click("btnNext");
-        if (javaRuntime) {
+        if (javaRuntime && output.isEmpty()) {
+            // The message names the package to install, then the guide's Java page opens.
+            QCOMPARE(answers.boxTexts.size(), 1);
+            QVERIFY2(answers.boxTexts.first().contains(QLatin1String("openjdk-17-jre-headless")),
+                     qPrintable(answers.boxTexts.first()));
+            QCOMPARE(answers.opened, QStringList{app + QStringLiteral("Resources/Help/how_to_install_java.html")});
+            QVERIFY(!wizard.window->isVisible());
+        } else if (javaRuntime) {
             QCOMPARE(answers.boxTexts, QStringList{message(59)});
             QCOMPARE(answers.boxIcons.value(0), QMessageBox::Information);
             QCOMPARE(answers.opened, QStringList{app + QStringLiteral("Resources/Help/how_to_install_java.html")});

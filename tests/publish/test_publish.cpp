@@ -165,6 +165,7 @@ private slots:
     void checkCommand();
     void clearErrors_data();
     void clearErrors();
+    void missingJavaRuntime();
     void stableTestKey();
     void noPasswordOnAnyCommandLine();
     void toolHostChangesNothing();
@@ -1031,6 +1032,34 @@ void TestPublish::checkCommand()
     // The item is named as the editor shows it (kind and position), not by a number it never shows.
     QVERIFY2(lines.at(1).contains(QStringLiteral("Image list")) && !lines.at(1).contains(QStringLiteral(", item ")),
              qPrintable(lines.at(1)));
+}
+
+void TestPublish::missingJavaRuntime()
+{
+    // Java removed after the program was built: the build names the package to install.
+    QTemporaryDir variant;
+    setApplicationFolder(makeAppVariant(variant, {{QStringLiteral("jre/bin/java"), QByteArray()}}));
+    findJre();
+    const TPageList pages = sharingShowcase();
+    TShowcasePublish publisher(&pages, m_user.get(), {});
+    applySigningKey(publisher.publishInfo(), readTestKey());
+    applyShowcaseSettings(publisher.publishInfo(), *m_user);
+    publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("no-java.apk")));
+    publisher.setBuildCacheFolder(QString()); // the manifest tool must run
+    const QStringList before = workFolders();
+    QString error;
+    try {
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        error = e.text();
+    }
+    setApplicationFolder(QStringLiteral(QM_APP_DIR));
+    findJre();
+    QVERIFY2(error.startsWith(QLatin1String(kJavaRuntimeMissing)) && error.contains(QLatin1String("openjdk-17-jre-headless")),
+             qPrintable(error));
+    QVERIFY(!error.contains(QLatin1String("execve")));
+    QCOMPARE(workFolders(), before);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no-java.apk"))));
 }
 
 void TestPublish::clearErrors_data()
