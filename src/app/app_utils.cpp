@@ -29,6 +29,9 @@ bool isNumberText(const QString &text)
     return dots <= 1;
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // |value| as a double; the smallest 64-bit integer has no positive counterpart.
@@ -201,6 +204,14 @@ bool deleteFolder(const QString &folder)
             break;
     }
     return QDir().rmdir(excludeTrailingSeparator(base));
+}
+
+bool linkOrCopyFile(const QString &source, const QString &target)
+{
+    QFile::remove(target);
+    return ::linkat(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                    AT_SYMLINK_FOLLOW) == 0
+        || QFile::copy(source, target);
 }
 
 bool copyFolder(const QString &source, const QString &target)

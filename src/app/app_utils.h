@@ -27,6 +27,10 @@ bool copyFolder(const QString &source, const QString &target);
 // Writes the whole file or nothing: the bytes go to a temporary file beside `path` that
 // replaces it only when every byte reached the disk. On failure the old file stays and
 // `error` (when given) says why.
+// Puts source at target as a hard link (the same file under a second name: nothing is
+// copied and it keeps its identity), or as a copy where no link can be made (another file
+// system, a file of another user). Replaces target. Nothing may write through the link.
+bool linkOrCopyFile(const QString &source, const QString &target);
 bool saveFileContents(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 

@@ -10,22 +10,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <unistd.h>
-
 namespace {
 
 const QString kTemplateKeyFile = QStringLiteral("template.ini");
 
+
 // The work folder takes the template's files as hard links: nothing is copied, and each file
 // keeps its identity from build to build, so a rebuild knows it unchanged without reading it.
 // Every step that makes a file of its own replaces the link (never writes through it).
-bool linkReplacing(const QString &source, const QString &dest)
-{
-    QFile::remove(dest);
-    return ::link(QFile::encodeName(source).constData(), QFile::encodeName(dest).constData()) == 0
-        || QFile::copy(source, dest);
-}
-
 bool linkFolder(const QString &source, const QString &target)
 {
     const QDir from(source);
@@ -35,7 +27,7 @@ bool linkFolder(const QString &source, const QString &target)
         if (entry.fileName() == QLatin1String(".svn"))
             continue;
         const QString dest = includeTrailingSeparator(target) + entry.fileName();
-        if (entry.isDir() ? !linkFolder(entry.filePath(), dest) : !linkReplacing(entry.filePath(), dest))
+        if (entry.isDir() ? !linkFolder(entry.filePath(), dest) : !linkOrCopyFile(entry.filePath(), dest))
             return false;
     }
     return true;
@@ -70,13 +62,13 @@ bool TAppResource::CopyResources(const QString &destPath) const
             return false;
     }
     const QString table = QStringLiteral("resources.arsc");
-    if (!QFileInfo::exists(root + table) || !linkReplacing(root + table, dest + table))
+    if (!QFileInfo::exists(root + table) || !linkOrCopyFile(root + table, dest + table))
         return false;
     if (!QFileInfo::exists(root + fCodeFile) || !decryptFile(root + fCodeFile, dest + QStringLiteral("classes.dex")))
         return false;
     const QString descriptor = QStringLiteral("assembly-descriptor.xml");
     if (QFileInfo::exists(root + descriptor))
-        return linkReplacing(root + descriptor, dest + descriptor);
+        return linkOrCopyFile(root + descriptor, dest + descriptor);
     return true;
 }
 

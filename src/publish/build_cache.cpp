@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "build_cache.h"
 
+#include "app/app_utils.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -163,14 +165,6 @@ bool writeReplacing(const QString &path, const QByteArray &bytes)
     return false;
 }
 
-// A hard link shares the package's bytes; another file system gets a copy.
-bool linkOrCopy(const QString &source, const QString &target)
-{
-    QFile::remove(target);
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    return QFile::copy(source, target);
-}
 
 } // namespace
 
@@ -257,7 +251,7 @@ bool TBuildCache::keep(const QString &package, const QList<TPackageEntry> &entri
             + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(++counter);
         // No sync: after a crash a cache that does not match its package is found out anyway.
         const QByteArray text = indexText(indexHeader(m_version, qint64(status.st_size)), entries, chunkDigests);
-        if (!linkOrCopy(package, generationPackage(m_folder, generation))
+        if (!linkOrCopyFile(package, generationPackage(m_folder, generation))
             || !writeReplacing(generationIndex(m_folder, generation), text)
             || !writeReplacing(m_folder + QLatin1String(kCurrent), generation.toUtf8())) {
             QFile::remove(generationPackage(m_folder, generation));

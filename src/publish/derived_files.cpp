@@ -14,12 +14,6 @@
 
 namespace {
 
-bool linkOrCopy(const QString &source, const QString &target)
-{
-    QFile::remove(target);
-    return ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0
-        || QFile::copy(source, target);
-}
 
 } // namespace
 
@@ -43,7 +37,7 @@ bool TDerivedFiles::place(const QByteArray &key, const QString &target) const
     if (m_folder.isEmpty())
         return false;
     const QString kept = m_folder + QString::fromLatin1(key);
-    return QFileInfo(kept).size() > 0 && linkOrCopy(kept, target);
+    return QFileInfo(kept).size() > 0 && linkOrCopyFile(kept, target);
 }
 
 bool TDerivedFiles::keep(const QByteArray &key, const QByteArray &bytes, const QString &target)

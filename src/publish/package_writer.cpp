@@ -315,14 +315,7 @@ public:
             put32(directory, kCentralSignature);
             put16(directory, kMadeBy);
             put16(directory, kNeeded);
-            put16(directory, flagsOf(entry.name));
-            put16(directory, entry.method);
-            put16(directory, kDosTime);
-            put16(directory, kDosDate);
-            put32(directory, entry.crc);
-            put32(directory, quint32(entry.packedSize));
-            put32(directory, quint32(entry.size));
-            put16(directory, quint16(entry.name.size()));
+            putEntryFields(directory, entry);
             put16(directory, 0); // extra
             put16(directory, 0); // comment
             put16(directory, 0); // disk
@@ -377,6 +370,19 @@ private:
         return 0;
     }
 
+    // The fields a local header and a directory record share, from the flags to the name's length.
+    static void putEntryFields(QByteArray &out, const TPackageEntry &entry)
+    {
+        put16(out, flagsOf(entry.name));
+        put16(out, entry.method);
+        put16(out, kDosTime);
+        put16(out, kDosDate);
+        put32(out, entry.crc);
+        put32(out, quint32(entry.packedSize));
+        put32(out, quint32(entry.size));
+        put16(out, quint16(entry.name.size()));
+    }
+
     // Writes the local header of entry at the current position, padded so that its data
     // starts at a multiple of alignment; sets the entry's offsets.
     void writeHeader(TPackageEntry &entry, quint64 alignment)
@@ -385,14 +391,7 @@ private:
         QByteArray header;
         put32(header, kLocalSignature);
         put16(header, kNeeded);
-        put16(header, flagsOf(entry.name));
-        put16(header, entry.method);
-        put16(header, kDosTime);
-        put16(header, kDosDate);
-        put32(header, entry.crc);
-        put32(header, quint32(entry.packedSize));
-        put32(header, quint32(entry.size));
-        put16(header, quint16(entry.name.size()));
+        putEntryFields(header, entry);
         QByteArray extra;
         if (alignment > 1) {
             const quint64 bare = entry.headerOffset + 30 + quint64(entry.name.size()) + 6;
@@ -502,9 +501,8 @@ private:
                 packed = deflated(data);
         }
         entry.packedSize = quint64(packed.size());
-        writeHeader(entry, 1);
+        writeHeader(entry, 1); // every field is known already
         m_out.write(packed);
-        finishHeader(entry);
     }
 
     // The package's bytes so far are the previous package's up to here while each entry
