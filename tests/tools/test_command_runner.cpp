@@ -64,6 +64,23 @@ bool portOpen(quint16 port)
     return open;
 }
 
+// A port no one listens on, picked by the kernel: a fixed range could meet another test's
+// outgoing connections, which take ports from the same range.
+quint16 freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
 } // namespace
 
 class TestCommandRunner : public QObject
@@ -346,7 +363,8 @@ void TestCommandRunner::detachedStart()
 void TestCommandRunner::bridgeServerStopsOnlyItsOwn()
 {
     // A port of our own keeps the test away from any bridge server of the machine.
-    const quint16 port = quint16(20000 + QCoreApplication::applicationPid() % 20000);
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
     qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(port));
     const QString adb = toolsFolder() + QStringLiteral("adb");
     QVERIFY(!portOpen(port));
