@@ -21,7 +21,11 @@
 #   panel-image.png, panel-text.png, panel-link.png, panel-button.png
 #                      the demo's last page with one item of that kind clicked, its
 #                      property page filled on the right
+#   kind-*.png         one item of each kind selected on a fitted demo page, with its
+#                      properties (line, rect, ellipse, link, text, image, image-list,
+#                      toolbar, button)
 #   snap-guide.png     a button dragged until its edge snaps to a text's, the guide drawn
+#   edit-menu.png      the Edit menu after that move, naming what Undo takes back
 #   arrange-menu.png   the Arrange menu
 #   window-1024x700.png, window-1920x1080.png   the window at those sizes
 #   preview.png        the demo's home page played in the preview window (F5)
@@ -51,10 +55,27 @@ if [ ! -x "$program" ]; then
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+
+# The pictures show paths (picture files, the key store), so the program runs where a
+# person's would: installed in /opt/quillmere, with its home at /home/ana. A mount namespace
+# of the script's own puts the build's application folder and a scratch home there; nothing
+# outside it changes. Where no namespace can be made, the pictures show this machine's paths
+# and the script says so (the guide-picture check then skips).
+if [ "${QM_SHOTS_INSIDE:-}" != 1 ]; then
+    namespace="unshare --mount"
+    [ "$(id -u)" -eq 0 ] || namespace="unshare --user --map-root-user --mount"
+    if command -v unshare >/dev/null 2>&1 && $namespace true 2>/dev/null; then
+        QM_SHOTS_INSIDE=1 exec $namespace sh "$0" "$out" "$program"
+    fi
+    echo "note: no mount namespace here; the pictures show this machine's paths"
+fi
 
 # Under /tmp, not a deep TMPDIR: the preview's Chromium puts sockets under the program's
 # TMPDIR, and socket paths have a length limit.
 scratch=$(mktemp -d /tmp/quillmere-shots.XXXXXX)
+# Mount points outside the scratch folder, so that removing it never reaches through a mount.
+stage=
 xvfb_pid=
 app_pid=
 # The program starts the device bridge's server: on a port of our own, stopped at the end
@@ -68,6 +89,11 @@ finish() {
         wait "$pid" 2>/dev/null || true
     done
     "$(dirname "$program")/Tools/adb" kill-server >/dev/null 2>&1 || true
+    if [ -n "$stage" ]; then
+        # rmdir removes only empty folders: a mount that stayed keeps its files.
+        umount /opt/quillmere /home/ana "$stage/app" "$stage/out" 2>/dev/null || true
+        rmdir "$stage/app" "$stage/out" "$stage" 2>/dev/null || true
+    fi
     rm -rf "$scratch"
     exit $status
 }
@@ -75,8 +101,28 @@ trap finish EXIT
 . "$root/scripts/virtual_display.sh"
 trap 'exit 1' INT TERM
 
-mkdir -p "$scratch/home/Documents" "$scratch/tmp" "$scratch/run"
+home="$scratch/home"
+mkdir -p "$home/Documents" "$scratch/tmp" "$scratch/run"
 chmod 700 "$scratch/run"
+if [ "${QM_SHOTS_INSIDE:-}" = 1 ]; then
+    # The application and output folders first get a second place under /tmp, as /opt and
+    # /home (where they may live) are covered next.
+    stage=$(mktemp -d /tmp/quillmere-stage.XXXXXX)
+    mkdir "$stage/app" "$stage/out"
+    mount --bind "$(dirname "$program")" "$stage/app"
+    mount --bind "$out" "$stage/out"
+    mount -t tmpfs tmpfs /opt
+    mount -t tmpfs tmpfs /home
+    mkdir /opt/quillmere /home/ana
+    mount --bind "$stage/app" /opt/quillmere
+    mount --bind "$home" /home/ana
+    program=/opt/quillmere/$(basename "$program")
+    out=$stage/out
+    home=/home/ana
+    echo "guide form: /opt/quillmere, /home/ana" >"$out/.paths"
+else
+    rm -f "$out/.paths"
+fi
 start_virtual_display 1920x1200x24
 
 # The preview's Chromium: no GPU on a virtual display, and no sandbox when run as root.
@@ -85,8 +131,8 @@ webengine_flags="--disable-gpu"
 
 # A person's session: its own home, documents, runtime and temporary folders.
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY QTWEBENGINE_CHROMIUM_FLAGS="$webengine_flags" \
-    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
-    XDG_DOCUMENTS_DIR="$scratch/home/Documents" XDG_RUNTIME_DIR="$scratch/run" TMPDIR="$scratch/tmp" \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$scratch/run" TMPDIR="$scratch/tmp" \
     QT_QPA_PLATFORM=xcb "$program" >"$scratch/program.log" 2>&1 &
 app_pid=$!
 
@@ -199,7 +245,7 @@ click 767 284
 shot "$main" relaid.png
 
 # A fake SDK of our own making: the aligner and both manager programs.
-sdk="$scratch/home/Android/Sdk"
+sdk="$home/Android/Sdk"
 mkdir -p "$sdk/tools" "$sdk/cmdline-tools/latest/bin"
 for file in tools/zipalign cmdline-tools/latest/bin/sdkmanager cmdline-tools/latest/bin/avdmanager; do
     printf '#!/bin/sh\n' >"$sdk/$file"
@@ -233,6 +279,33 @@ for attempt in 1 2 3; do
 done
 # A showcase opens with its page fitted to the canvas.
 shot "$main" demo.png
+
+# One item of each kind selected, with its properties: the page fitted (61.3 %, its corner at
+# 196,199 in the window), the picture cut to the canvas, the tools and the properties.
+# Each entry: file name, page (0 = Home), where the item is on the page at 100 %.
+kind_shot() {
+    xdotool mousemove --window "$main" 90 220 click 1
+    keys "$main" Home
+    n=0
+    while [ $n -lt "$2" ]; do
+        keys "$main" Down
+        n=$((n + 1))
+    done
+    sleep 0.5
+    xdotool mousemove --sync $((196 + $3 * 613 / 1000)) $((199 + $4 * 613 / 1000)) click 1
+    sleep 1
+    import -window "$main" -crop 1098x730+182+70 +repage "$out/$1"
+    echo "$out/$1"
+}
+kind_shot kind-line.png 0 200 180
+kind_shot kind-ellipse.png 0 1185 75
+kind_shot kind-link.png 0 220 508
+kind_shot kind-rect.png 4 300 600
+kind_shot kind-text.png 1 950 275
+kind_shot kind-image.png 1 340 250
+kind_shot kind-image-list.png 1 340 533
+kind_shot kind-toolbar.png 1 640 700
+kind_shot kind-button.png 1 1155 680
 # The pictures below place the mouse by where items stand at 100 %.
 keys "$main" ctrl+1
 sleep 0.5
@@ -276,6 +349,12 @@ for x in 850 700 500 400 373; do
 done
 shot "$main" snap-guide.png
 xdotool mouseup 1
+# The Edit menu names what Undo takes back.
+click 55 10
+sleep 1
+import -window root -crop 420x300+0+0 "$out/edit-menu.png"
+echo "$out/edit-menu.png"
+keys "$main" Escape Escape
 keys "$main" ctrl+z
 
 # The window at the smallest size we support and on a full-HD screen: no caption is cut.
@@ -315,7 +394,7 @@ file_after() {
     cat "$scratch/program.log" >&2
     exit 1
 }
-user_data="$scratch/home/Documents/tavro/Quillmere"
+user_data="$home/Documents/tavro/Quillmere"
 sleep 0.5
 wizard=$(open_with ' as an Android application$' "$main" ctrl+b)
 shot "$wizard" publish-keystore.png
@@ -363,7 +442,8 @@ shot "$preview" preview.png
 
 for name in start new-showcase pages layout-picker resolution-list background-panel relaid sdk tool-menu \
     demo canvas-page-1 canvas-page-2 canvas-page-3 canvas-page-4 canvas-page-5 settings panel-image panel-text \
-    panel-link panel-button snap-guide window-1024x700 window-1920x1080 arrange-menu publish-keystore publish-newkey publish-app publish-result publish-key preview; do
+    panel-link panel-button snap-guide edit-menu kind-line kind-rect kind-ellipse kind-link kind-text kind-image \
+    kind-image-list kind-toolbar kind-button window-1024x700 window-1920x1080 arrange-menu publish-keystore publish-newkey publish-app publish-result publish-key preview; do
     if [ ! -s "$out/$name.png" ]; then
         echo "missing screenshot $name.png" >&2
         exit 1

@@ -116,6 +116,15 @@ QString fileTitle(const QString &path)
     return dot >= 0 ? name.left(dot) : name;
 }
 
+QString displayPath(const QString &path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (home.size() > 1 && clean.startsWith(home + u'/') && clean.size() > home.size() + 1)
+        return QStringLiteral("%1 in your home folder").arg(QDir::toNativeSeparators(clean.mid(home.size() + 1)));
+    return QDir::toNativeSeparators(path);
+}
+
 QString cleanFileName(const QString &text)
 {
     QString result;

@@ -112,13 +112,13 @@ void TfrmPublish::nextCreateAndSign()
 
     const QFileInfo package(fBuiltPackage);
     lblSuccess->setText(formatMessage(55, {package.fileName()}));
-    lblOpenFolder->setText(formatMessage(56, {QDir::toNativeSeparators(package.absolutePath())}));
+    lblOpenFolder->setText(formatMessage(56, {displayPath(package.absolutePath())}));
     pnlKeyStoreNotice->setVisible(!fCreatedStore.isEmpty());
     lblKeyStoreNotice->setText(
         QStringLiteral("Your new key store is saved as %1.\n"
                        "Keep this file and its password, and back both up (for example on a USB stick): every "
                        "update of your app must be signed with this key, and a lost key cannot be replaced.")
-            .arg(QDir::toNativeSeparators(fCreatedStore)));
+            .arg(displayPath(fCreatedStore)));
     showPage(pgSignResult);
 }
 

@@ -132,6 +132,15 @@ void TestApp::pathHelpers()
     QCOMPARE(fileTitle(QStringLiteral("/home/x/12:30.png")), QStringLiteral("12:30"));
     QCOMPARE(nameAndExtension(QStringLiteral("UserConfig"), QStringLiteral("xml")), QStringLiteral("UserConfig.xml"));
 
+    // Messages name places in the home folder from there, and nothing else shortened.
+    const QString home = QDir::homePath();
+    QCOMPARE(displayPath(home + QStringLiteral("/Documents/Keys/a.key")),
+             QStringLiteral("Documents/Keys/a.key in your home folder"));
+    QCOMPARE(displayPath(home + QStringLiteral("/x/../Apps/")), QStringLiteral("Apps in your home folder"));
+    QCOMPARE(displayPath(home), home);
+    QCOMPARE(displayPath(home + QStringLiteral("2/a.key")), home + QStringLiteral("2/a.key"));
+    QCOMPARE(displayPath(QStringLiteral("/media/usb/a.key")), QStringLiteral("/media/usb/a.key"));
+
     setApplicationFolder(QStringLiteral("/opt/q"));
     QCOMPARE(layerConfigFile(), QStringLiteral("/opt/q/Resources/layer_config.xml"));
     QCOMPARE(defaultApplicationIconFile(), QStringLiteral("/opt/q/Resources/ShowCase/res/drawable-xxxhdpi-v4/icon.png"));

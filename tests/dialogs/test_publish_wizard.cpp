@@ -1062,10 +1062,11 @@ void TestPublishWizard::buildWithNewKeyStore()
     QVERIFY2(verified.contains(QLatin1String("O=Harbor Ceramics")), qPrintable(verified));
 
     QCOMPARE(wizard.get<QLabel>("lblSuccess")->text(), formatMessage(55, {QStringLiteral("Harbor Ceramics.apk")}));
-    QCOMPARE(wizard.get<QLabel>("lblOpenFolder")->text(), formatMessage(56, {m_dir.filePath(QStringLiteral("out"))}));
+    QCOMPARE(wizard.get<QLabel>("lblOpenFolder")->text(),
+             formatMessage(56, {displayPath(m_dir.filePath(QStringLiteral("out")))}));
     // Where the new store is, that it must be kept, and a way to it.
     QVERIFY(wizard.get("pnlKeyStoreNotice")->isVisible());
-    QVERIFY(wizard.get<QLabel>("lblKeyStoreNotice")->text().contains(store));
+    QVERIFY(wizard.get<QLabel>("lblKeyStoreNotice")->text().contains(displayPath(store)));
     QVERIFY(wizard.get<QLabel>("lblKeyStoreNotice")->text().contains(QLatin1String("back")));
     wizard.click("btnShowKeyStore");
     wizard.click("lblOpenFolder");
