@@ -3,7 +3,8 @@
 # Runs the README's two commands on a truly fresh Debian 12, as a newcomer would: makes a
 # minimal Debian 12 root with debootstrap, copies the repository's committed state and the
 # host's extra CA certificates (so it reaches the same registries) into it, runs the first
-# and then the second command of the README inside, and reports each one's status and time.
+# and then the second command of the README inside, then one test by name and one benchmark as
+# the README's Develop section gives them, and reports each one's status and time.
 # Run it whenever the setup changes, and put its last report in the README.
 #
 # Usage: scripts/check-fresh-debian.sh [WORKDIR]   (default /var/tmp/quillmere-fresh-debian)
@@ -107,6 +108,26 @@ for n in 1 2; do
         [ $n -eq 1 ] && break
     fi
 done
+# Then a newcomer's next steps, as the README's Develop section names them: one test by name
+# and one benchmark.
+if [ $status -eq 0 ]; then
+    for command in "ctest --test-dir build -R test_rebuild --output-on-failure" "build/bench/document/bench_document"; do
+        if ! grep -qF "$command" "$repo/README.md"; then
+            say "the README no longer names \"$command\": update this script"
+            status=1
+            continue
+        fi
+        log=$work/$(echo "$command" | tr -c 'a-z0-9\n' '_' | cut -c1-40).log
+        started=$(date +%s)
+        if run_inside "$command" >"$log" 2>&1; then
+            result="passed"
+        else
+            result="FAILED (exit $?)"
+            status=1
+        fi
+        say "$command: $result in $(($(date +%s) - started)) s"
+    done
+fi
 say "Node.js in the root: $(chroot "$rootfs" node --version 2>/dev/null || echo none)"
 echo "report: $report"
 exit $status
