@@ -85,47 +85,41 @@ run_inside() {
 }
 
 status=0
-for n in 1 2; do
-    eval "command=\$command$n"
-    log=$work/command$n.log
+# Runs a command inside into a log and reports "LABEL: passed in N s"; leaves $result.
+step() {
     started=$(date +%s)
-    if run_inside "$command" >"$log" 2>&1; then
+    if run_inside "$2" >"$3" 2>&1; then
         result="passed"
     else
         result="FAILED (exit $?)"
         status=1
     fi
-    seconds=$(($(date +%s) - started))
-    say "command $n: $result in $seconds s: $command"
-    if [ $n -eq 2 ]; then
-        summary=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1)
-        [ -z "$summary" ] || say "  $summary"
-        grep -E '^\s+[0-9]+ - ' "$log" | sed 's/^/  /' | tee -a "$report" || true
-    fi
+    say "$1: $result in $(($(date +%s) - started)) s"
     if [ "$result" != passed ]; then
-        echo "last lines of $log:" >&2
-        tail -n 30 "$log" >&2
-        [ $n -eq 1 ] && break
+        echo "last lines of $3:" >&2
+        tail -n 30 "$3" >&2
     fi
-done
+}
+
+step "command 1 ($command1)" "$command1" "$work/command1.log"
+if [ $status -eq 0 ]; then
+    step "command 2 ($command2)" "$command2" "$work/command2.log"
+    summary=$(grep -E 'tests passed|tests failed' "$work/command2.log" | tail -n 1)
+    [ -z "$summary" ] || say "  $summary"
+    grep -E '^\s+[0-9]+ - ' "$work/command2.log" | sed 's/^/  /' | tee -a "$report" || true
+fi
 # Then a newcomer's next steps, as the README's Develop section names them: one test by name
 # and one benchmark.
 if [ $status -eq 0 ]; then
+    n=3
     for command in "ctest --test-dir build -R test_rebuild --output-on-failure" "build/bench/document/bench_document"; do
-        if ! grep -qF "$command" "$repo/README.md"; then
+        if grep -qF "$command" "$repo/README.md"; then
+            step "$command" "$command" "$work/command$n.log"
+        else
             say "the README no longer names \"$command\": update this script"
             status=1
-            continue
         fi
-        log=$work/$(echo "$command" | tr -c 'a-z0-9\n' '_' | cut -c1-40).log
-        started=$(date +%s)
-        if run_inside "$command" >"$log" 2>&1; then
-            result="passed"
-        else
-            result="FAILED (exit $?)"
-            status=1
-        fi
-        say "$command: $result in $(($(date +%s) - started)) s"
+        n=$((n + 1))
     done
 fi
 say "Node.js in the root: $(chroot "$rootfs" node --version 2>/dev/null || echo none)"
