@@ -73,6 +73,9 @@ run_inside() {
         set -e
         root=$1
         mount --make-rprivate /
+        # The root a mount point of its own, as on a real machine: tools that make mount
+        # namespaces inside (the screenshots) need it.
+        mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
         mount --rbind /sys "$root/sys"
         mount --rbind /dev "$root/dev"
