@@ -54,6 +54,7 @@ if [ ! -x "$program" ]; then
     exit 1
 fi
 mkdir -p "$out"
+rm -f "$out"/differs-*.png
 out=$(cd "$out" && pwd)
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 

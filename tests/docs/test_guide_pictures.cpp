@@ -192,8 +192,18 @@ void TestGuidePictures::current()
     const TDifference difference = differenceBeyondAntiAliasing(guide, current);
     if (difference.pixels > 0)
         qInfo("%s: %d pixels differ beyond anti-aliasing", qPrintable(name), difference.pixels);
+    if (difference.pixels > kAllowedPixels) {
+        // The guide's picture with the differing region framed in red, to look at.
+        QImage marked = guide.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&marked);
+        painter.setPen(QPen(Qt::red, 3));
+        painter.drawRect(difference.bounds.adjusted(-3, -3, 3, 3));
+        painter.end();
+        marked.save(fresh.filePath(QStringLiteral("differs-") + name));
+    }
     QVERIFY2(difference.pixels <= kAllowedPixels,
-             qPrintable(QStringLiteral("%1 differs from %2 in %3 pixels within x %4-%5, y %6-%7")
+             qPrintable(QStringLiteral("%1 differs from %2 in %3 pixels within x %4-%5, y %6-%7 (framed in "
+                                       "differs-%1)")
                             .arg(name, freshPath)
                             .arg(difference.pixels)
                             .arg(difference.bounds.left())
