@@ -82,6 +82,7 @@ void TTextItemInfo::Copy(const TTextItemInfo &info)
     FUnderline = info.FUnderline;
     FShadow = info.FShadow;
     FShadowColor = info.FShadowColor;
+    Falignment = info.Falignment;
 }
 
 void TImageItemInfo::Copy(const TImageItemInfo &info)
@@ -144,6 +145,7 @@ void TButtonItemInfo::Copy(const TButtonItemInfo &info)
     FfontType = info.FfontType;
     FfontSize = info.FfontSize;
     Fcaption = info.Fcaption;
+    Falignment = info.Falignment;
     Furl = info.Furl;
     FfontColor = info.FfontColor;
     FdefaultImage = info.FdefaultImage;

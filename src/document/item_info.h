@@ -11,6 +11,10 @@
 
 enum TLinkType : int { lt_Page = 0, lt_Web = 1 };
 enum TToolbarDirection : int { td_Horizontal = 0, td_Vertical = 1 };
+// How the lines of a text or a button's caption stand in their box. Start is the left edge
+// for a text that begins left-to-right, the right edge for one that begins right-to-left.
+enum TTextAlignment : int { ta_Left = 0, ta_Center = 1, ta_Right = 2, ta_Start = 3 };
+constexpr int kTextAlignmentCount = 4;
 
 // The kind codes, as stored in the project file.
 enum TItemKind : quint8 {
@@ -156,6 +160,7 @@ public:
     bool Underline() const { return FUnderline; }
     bool Shadow() const { return FShadow; }
     qint32 ShadowColor() const { return FShadowColor; }
+    qint32 alignment() const { return Falignment; }
 
     void Settext(const QString &value) { Ftext = value; }
     void SetfontType(qint32 value) { FfontType = value; }
@@ -169,8 +174,10 @@ public:
     void SetUnderline(bool value) { FUnderline = value; }
     void SetShadow(bool value) { FShadow = value; }
     void SetShadowColor(qint32 value) { FShadowColor = value; }
+    void Setalignment(qint32 value) { Falignment = value; }
 
 private:
+    qint32 Falignment = ta_Left;
     QString Ftext;
     qint32 FfontType = 0;
     QString FfontFile;
@@ -289,6 +296,7 @@ public:
     qint32 fontType() const { return FfontType; }
     qint32 fontSize() const { return FfontSize; }
     QString caption() const { return Fcaption; }
+    qint32 alignment() const { return Falignment; }
     QString url() const { return Furl; }
     qint32 fontColor() const { return FfontColor; }
     QString defaultImage() const { return FdefaultImage; }
@@ -299,6 +307,7 @@ public:
     void SetfontType(qint32 value) { FfontType = value; }
     void SetfontSize(qint32 value) { FfontSize = value; }
     void Setcaption(const QString &value) { Fcaption = value; }
+    void Setalignment(qint32 value) { Falignment = value; }
     void Seturl(const QString &value) { Furl = value; }
     void SetfontColor(qint32 value) { FfontColor = value; }
     void SetdefaultImage(const QString &value) { FdefaultImage = value; }
@@ -309,6 +318,7 @@ private:
     qint32 FlinkedPage = -1;
     qint32 FfontType = 0;
     qint32 FfontSize = 12;
+    qint32 Falignment = ta_Center;
     QString Fcaption;
     QString Furl;
     qint32 FfontColor = kColorWhite;

@@ -77,6 +77,9 @@ const QString kImages = QStringLiteral("Images");
 const QString kImage = QStringLiteral("Image");
 const QString kLinkType = QStringLiteral("linkType");
 const QString kCaption = QStringLiteral("caption");
+// Written only when it differs from the kind's default, so files without it (older ones
+// among them) keep today's look: texts on the left, captions centred.
+const QString kAlignment = QStringLiteral("alignment");
 const QString kDefaultImage = QStringLiteral("defaultImage");
 const QString kClickedImage = QStringLiteral("clickedImage");
 const QString kDirection = QStringLiteral("direction");
@@ -162,6 +165,8 @@ void writeItem(TXmlHelper &xml, QDomElement items, const TItemInfo &item)
         xml.AddAttribute(node, kUnderline, boolText(text.Underline()));
         xml.AddAttribute(node, kShadow, numericBoolText(text.Shadow()));
         xml.AddAttribute(node, kShadowColor, text.ShadowColor());
+        if (text.alignment() != ta_Left)
+            xml.AddAttribute(node, kAlignment, text.alignment());
         xml.AddValue(node, text.text());
         break;
     }
@@ -203,6 +208,8 @@ void writeItem(TXmlHelper &xml, QDomElement items, const TItemInfo &item)
         xml.AddAttribute(node, kClickedImage, button.clickedImage());
         xml.AddAttribute(node, kLinkType, qint64(button.linkType()));
         xml.AddAttribute(node, kLinkedPage, button.linkedPage());
+        if (button.alignment() != ta_Center)
+            xml.AddAttribute(node, kAlignment, button.alignment());
         xml.AddValue(node, button.url());
         break;
     }
@@ -314,6 +321,8 @@ private:
     QDomElement requiredChild(const QDomElement &node, const QString &name) const;
     qint32 requiredInt(const QDomElement &node, const QString &name) const;
     qint32 optionalInt(const QDomElement &node, const QString &name, qint32 defaultValue);
+    // An alignment a later version may add reads as the kind's default.
+    qint32 alignment(const QDomElement &node, qint32 defaultValue);
     double position(const QDomElement &node, const QString &name);
     void note(const QString &what);
     bool readBool(const QDomElement &node, const QString &name) const;
@@ -368,6 +377,12 @@ qint32 ProjectReader::requiredInt(const QDomElement &node, const QString &name) 
 void ProjectReader::note(const QString &what)
 {
     fNotes.append(TLoadNote{fPage, fItem, what});
+}
+
+qint32 ProjectReader::alignment(const QDomElement &node, qint32 defaultValue)
+{
+    const qint32 value = optionalInt(node, kAlignment, defaultValue);
+    return value >= 0 && value < kTextAlignmentCount ? value : defaultValue;
 }
 
 qint32 ProjectReader::optionalInt(const QDomElement &node, const QString &name, qint32 defaultValue)
@@ -526,6 +541,7 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
         text->SetUnderline(readBool(node, kUnderline));
         text->SetShadow(readBool(node, kShadow));
         text->SetShadowColor(optionalInt(node, kShadowColor, 0));
+        text->Setalignment(alignment(node, ta_Left));
         text->Settext(TXmlHelper::getValue(node));
         break;
     }
@@ -576,6 +592,7 @@ std::unique_ptr<TItemInfo> ProjectReader::readItem(const QDomElement &node)
         button->SetclickedImage(picture(1, text(node, kClickedImage)));
         button->SetlinkType(TLinkType(requiredInt(node, kLinkType)));
         button->SetlinkedPage(requiredInt(node, kLinkedPage));
+        button->Setalignment(alignment(node, ta_Center));
         button->Seturl(TXmlHelper::getValue(node));
         break;
     }

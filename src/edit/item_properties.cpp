@@ -76,6 +76,7 @@ const QList<TItemProperty> &allProperties()
         QM_PROPERTY(TTextItemInfo, Underline, "Underline"),
         QM_PROPERTY(TTextItemInfo, Shadow, "Shadow"),
         QM_PROPERTY(TTextItemInfo, ShadowColor, "Shadow colour"),
+        QM_PROPERTY(TTextItemInfo, alignment, "Alignment"),
         QM_PROPERTY(TTextItemInfo, backgroundColor, "Background colour"),
 
         QM_PROPERTY(TImageItemInfo, image, "Picture"),
@@ -99,6 +100,7 @@ const QList<TItemProperty> &allProperties()
         QM_PROPERTY(TButtonItemInfo, fontType, "Font"),
         QM_PROPERTY(TButtonItemInfo, fontSize, "Font size"),
         QM_PROPERTY(TButtonItemInfo, fontColor, "Font colour"),
+        QM_PROPERTY(TButtonItemInfo, alignment, "Alignment"),
         QM_PROPERTY(TButtonItemInfo, defaultImage, "Picture"),
         QM_PROPERTY(TButtonItemInfo, clickedImage, "Pressed picture"),
         QM_PROPERTY(TButtonItemInfo, url, "Address"),

@@ -252,11 +252,11 @@ QAbstractButton *TPropertyForm::check(const char *id, const char *name, const QS
     return box;
 }
 
-QComboBox *TPropertyForm::fontName(const char *id, const char *name, const QString &label)
+QComboBox *TPropertyForm::choice(const char *id, const char *name, const QString &label, const QStringList &items)
 {
     auto *combo = new QComboBox(this);
     combo->setObjectName(QLatin1String(name));
-    combo->addItems({QStringLiteral("SERIF"), QStringLiteral("SANS_SERIF"), QStringLiteral("MONOSPACE")});
+    combo->addItems(items);
     combo->setCurrentIndex(0);
     addRow(label, combo);
     connect(combo, &QComboBox::activated, this, &TPropertyForm::changed);
@@ -266,6 +266,23 @@ QComboBox *TPropertyForm::fontName(const char *id, const char *name, const QStri
                    [combo, key](const TItemInfo &item, const TPropertyContext &) {
                        combo->setCurrentIndex(itemValue(item, key).toInt());
                    }});
+    return combo;
+}
+
+QComboBox *TPropertyForm::fontName(const char *id, const char *name, const QString &label)
+{
+    return choice(id, name, label, {QStringLiteral("SERIF"), QStringLiteral("SANS_SERIF"), QStringLiteral("MONOSPACE")});
+}
+
+QComboBox *TPropertyForm::alignment(const char *id, const char *name, const QString &label)
+{
+    // In the order of TTextAlignment.
+    QComboBox *combo = choice(id, name, label,
+                              {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right"),
+                               QStringLiteral("Start of the writing")});
+    combo->setItemData(ta_Start, QStringLiteral("Left for left-to-right writing, right for Arabic, Hebrew and other "
+                                                "right-to-left writing"),
+                       Qt::ToolTipRole);
     return combo;
 }
 

@@ -86,7 +86,11 @@ public:
     TColorSquare *color(const char *id, const char *name, const QString &label, qint32 defaultColor,
                         bool onRelease = false);
     QAbstractButton *check(const char *id, const char *name, const QString &label);
+    // A list of fixed entries whose index is the property's value.
+    QComboBox *choice(const char *id, const char *name, const QString &label, const QStringList &items);
     QComboBox *fontName(const char *id, const char *name, const QString &label);
+    // Left, center, right or the start of the writing (TTextAlignment).
+    QComboBox *alignment(const char *id, const char *name, const QString &label);
     QComboBox *fontSize(const char *id, const char *name, const QString &label, int defaultSize,
                         bool filtered);
     QLineEdit *edit(const char *id, const char *name, const QString &label, bool perItem = false);

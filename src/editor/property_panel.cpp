@@ -108,6 +108,7 @@ void TPropertyPanel::buildPages()
     });
     text->fontName("fontType", "cbbFontName", tr8("Font name:"));
     text->fontSize("fontSize", "cbbFontSize", tr8("Font size:"), 20, true);
+    text->alignment("alignment", "cbbTextAlignment", tr8("Alignment:"));
     text->color("fontColor", "shpFontColor", tr8("Font color:"), kBlack);
     text->check("Bold", "chkBold", tr8("Bold"));
     text->check("Italic", "chkItalic", tr8("Italic"));
@@ -224,6 +225,7 @@ void TPropertyPanel::buildPages()
     button->fontName("fontType", "cbbBtnFontName", tr8("Font name:"));
     button->color("fontColor", "shpBtnFontColor", tr8("Font color:"), kBlack, true);
     button->fontSize("fontSize", "cbbBtnFontSize", tr8("Font size:"), 12, false);
+    button->alignment("alignment", "cbbBtnAlignment", tr8("Alignment:"));
     m_fileMemos[pkButtonDefault] = button->fileMemo("defaultImage", "mmoDefaultButtonImage", "btnSelDefaultButtonImage",
                                                     tr8("Default button image:"), pkButtonDefault);
     m_fileMemos[pkButtonClicked] = button->fileMemo("clickedImage", "mmoClickedButtonImage", "btnSelClickedButtonImage",

@@ -322,6 +322,8 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
                 flag("underline", t->Underline());
                 flag("shadow", t->Shadow());
                 color("shadowColor", t->ShadowColor());
+                if (t->alignment() != ta_Left)
+                    attr("alignment", t->alignment());
                 xml.AddValue(node, t->text());
                 break;
             }
@@ -362,6 +364,8 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
                 text("clickedImage", button->clickedImage());
                 attr("linkType", button->linkType());
                 attr("linkedPage", button->linkedPage());
+                if (button->alignment() != ta_Center)
+                    attr("alignment", button->alignment());
                 xml.AddValue(node, button->url());
                 break;
             }

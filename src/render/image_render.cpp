@@ -4,6 +4,7 @@
 #include "render/graphic_file.h"
 #include "render/item_font.h"
 #include "render/item_picture.h"
+#include "render/text_render.h"
 
 #include <QPainter>
 
@@ -40,6 +41,7 @@ ButtonPictureStyle buttonPictureStyle(const TButtonItemInfo &item)
     style.fontType = item.fontType();
     style.fontSize = item.fontSize();
     style.fontColor = item.fontColor();
+    style.alignment = item.alignment();
     return style;
 }
 
@@ -69,12 +71,15 @@ QImage drawButtonPicture(const ButtonPictureStyle &style, int width, int height)
         if (!style.caption.isEmpty()) {
             painter.setFont(itemFont(style.fontType, style.fontSize));
             painter.setPen(colorFromWindowsColor(style.fontColor));
-            // The whole caption is measured, "&" included, and centred by whole pixels
-            // (division truncated toward zero, so a wide caption starts left of the button).
+            // The whole caption is measured, "&" included, and placed by whole pixels: centred
+            // with the division truncated toward zero (a wide caption starts left of the
+            // button), or against the left or right edge.
             const QFontMetrics metrics = painter.fontMetrics();
             const int textWidth = metrics.horizontalAdvance(style.caption);
             const int textHeight = metrics.height();
-            const QRect box((width - textWidth) / 2, (height - textHeight) / 2, textWidth, textHeight);
+            const int placed = placedAlignment(style.alignment, style.caption);
+            const int left = placed == ta_Left ? 0 : placed == ta_Right ? width - textWidth : (width - textWidth) / 2;
+            const QRect box(left, (height - textHeight) / 2, textWidth, textHeight);
             painter.setClipRect(box);
             painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, style.caption);
         }

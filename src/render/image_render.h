@@ -20,6 +20,7 @@ struct ButtonPictureStyle
     int fontType = 0;
     int fontSize = 12;
     qint32 fontColor = 0xFFFFFF;
+    int alignment = 1; // TTextAlignment; centred unless set
 };
 
 struct ImageListPictureStyle

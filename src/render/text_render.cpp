@@ -21,6 +21,13 @@ QString withLineBreaks(const QString &text)
 
 } // namespace
 
+int placedAlignment(int alignment, const QString &text)
+{
+    if (alignment == ta_Start)
+        return text.isRightToLeft() ? ta_Right : ta_Left;
+    return alignment == ta_Center || alignment == ta_Right ? alignment : ta_Left;
+}
+
 TextPictureStyle textPictureStyle(const TTextItemInfo &item)
 {
     TextPictureStyle style;
@@ -33,6 +40,7 @@ TextPictureStyle textPictureStyle(const TTextItemInfo &item)
     style.underline = item.Underline();
     style.fillBackground = item.fillBackground();
     style.backgroundColor = item.backgroundColor();
+    style.alignment = item.alignment();
     return style;
 }
 
@@ -56,8 +64,13 @@ QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
         QPainter painter(&surface);
         painter.setFont(font);
         painter.setPen(colorFromWindowsColor(style.fontColor));
+        // Absolute: Qt would otherwise turn left and right around for right-to-left text.
+        const int placed = placedAlignment(style.alignment, style.text);
+        const Qt::Alignment horizontal = placed == ta_Center ? Qt::AlignHCenter
+                                         : placed == ta_Right ? Qt::AlignRight | Qt::AlignAbsolute
+                                                              : Qt::AlignLeft | Qt::AlignAbsolute;
         painter.drawText(QRect(0, 0, width, height),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                         int(horizontal | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextShowMnemonic,
                          withLineBreaks(style.text));
     }
 

@@ -109,6 +109,8 @@ private slots:
     void charactersXmlCannotHold_data();
     void charactersXmlCannotHold();
     void attributeOrder();
+    void alignment_data();
+    void alignment();
     void booleanSpellings_data();
     void booleanSpellings();
     void requiredAndLenientValues_data();
@@ -842,6 +844,65 @@ void TestDocument::attributeOrder()
                        "shadow shadowColor"),
                  split("left top width height transparency itemType caption fontName fontSize fontColor defaultImage "
                        "clickedImage linkType linkedPage")}));
+}
+
+void TestDocument::alignment_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<bool>("written");
+
+    // A text stands on the left and a caption in the middle unless the file says otherwise,
+    // so older files keep their look and such files are written as before.
+    QTest::newRow("text, none") << int(it_Text) << QByteArray() << int(ta_Left) << false;
+    QTest::newRow("text, right") << int(it_Text) << QByteArray("2") << int(ta_Right) << true;
+    QTest::newRow("text, start") << int(it_Text) << QByteArray("3") << int(ta_Start) << true;
+    QTest::newRow("text, centre") << int(it_Text) << QByteArray("1") << int(ta_Center) << true;
+    QTest::newRow("text, left spelt out") << int(it_Text) << QByteArray("0") << int(ta_Left) << false;
+    QTest::newRow("text, unknown") << int(it_Text) << QByteArray("7") << int(ta_Left) << false;
+    QTest::newRow("text, malformed") << int(it_Text) << QByteArray("right") << int(ta_Left) << false;
+    QTest::newRow("button, none") << int(it_Button) << QByteArray() << int(ta_Center) << false;
+    QTest::newRow("button, left") << int(it_Button) << QByteArray("0") << int(ta_Left) << true;
+    QTest::newRow("button, start") << int(it_Button) << QByteArray("3") << int(ta_Start) << true;
+    QTest::newRow("button, unknown") << int(it_Button) << QByteArray("-1") << int(ta_Center) << false;
+}
+
+void TestDocument::alignment()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, attribute);
+    QFETCH(int, loaded);
+    QFETCH(bool, written);
+    const QByteArray extra = attribute.isNull() ? QByteArray() : " alignment=\"" + attribute + "\"";
+    const QByteArray item = kind == it_Text
+                                ? "<Item left=\"0\" top=\"0\" width=\"50\" height=\"20\" transparency=\"100\" "
+                                  "itemType=\"3\"" + extra + "><![CDATA[abc]]></Item>"
+                                : "<Item left=\"0\" top=\"0\" width=\"50\" height=\"20\" transparency=\"100\" "
+                                  "itemType=\"7\" caption=\"Go\" linkType=\"0\" linkedPage=\"0\"" + extra + "/>";
+    TPageList pages;
+    QString reason;
+    QVERIFY2(loadXml(projectXml(pageXml(item)), pages, &reason), qPrintable(reason));
+    const TItemInfo *read = pages[0]->itemInfoList().item(0);
+    QCOMPARE(kind == it_Text ? itemCast<TTextItemInfo>(read)->alignment() : itemCast<TButtonItemInfo>(read)->alignment(),
+             loaded);
+
+    const QString path = fTemp.filePath(QStringLiteral("aligned.xml"));
+    QVERIFY(saveProject(path, pages, *fUser));
+    const QByteArray saved = readFile(path);
+    QCOMPARE(saved.contains(" alignment=\""), written);
+    TPageList again;
+    QVERIFY(loadProject(path, again, *fUser, &reason));
+    const TItemInfo *reread = again[0]->itemInfoList().item(0);
+    QCOMPARE(kind == it_Text ? itemCast<TTextItemInfo>(reread)->alignment()
+                             : itemCast<TButtonItemInfo>(reread)->alignment(),
+             loaded);
+    // Copies keep it.
+    if (kind == it_Text) {
+        TTextItemInfo copy;
+        copy.Copy(*itemCast<TTextItemInfo>(read));
+        QCOMPARE(copy.alignment(), loaded);
+    }
 }
 
 void TestDocument::booleanSpellings_data()

@@ -143,6 +143,8 @@ private slots:
     void buttonImageLosesBottomLeftColor_data();
     void buttonImageLosesBottomLeftColor();
     void wideCaptionCutAtBothEdges();
+    void alignment_data();
+    void alignment();
 
     void toolbarTransposition();
     void shippedPicturesTransparentOutside_data();
@@ -472,6 +474,58 @@ void TestRender::wideCaptionCutAtBothEdges()
     QCOMPARE(narrow, wide.copy(offset, 0, narrowWidth, 30));
     // One line only.
     QVERIFY(ink.height() <= metrics.height());
+}
+
+void TestRender::alignment_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("edge"); // where the ink stands: 0 left, 1 centre, 2 right
+
+    QTest::newRow("left") << u"Mugs"_s << int(ta_Left) << 0;
+    QTest::newRow("centre") << u"Mugs"_s << int(ta_Center) << 1;
+    QTest::newRow("right") << u"Mugs"_s << int(ta_Right) << 2;
+    QTest::newRow("start, Latin") << u"Mugs"_s << int(ta_Start) << 0;
+    QTest::newRow("start, Hebrew") << u"\u05E9\u05DC\u05D5\u05DD"_s << int(ta_Start) << 2;
+    QTest::newRow("start, Arabic after digits") << u"24 \u0645\u0631\u062D\u0628\u0627"_s << int(ta_Start) << 2;
+    QTest::newRow("left, Hebrew stays left") << u"\u05E9\u05DC\u05D5\u05DD"_s << int(ta_Left) << 0;
+    QTest::newRow("right, Hebrew") << u"\u05E9\u05DC\u05D5\u05DD"_s << int(ta_Right) << 2;
+}
+
+void TestRender::alignment()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(int, edge);
+    constexpr int width = 300;
+    const auto check = [&](const QImage &picture, const char *what) {
+        const QRect ink = inkBounds(picture, kWhite);
+        QVERIFY2(!ink.isEmpty(), what);
+        const int expected[] = {0, width / 2, width - 1};
+        const int measured = edge == 0 ? ink.left() : edge == 2 ? ink.right() : ink.center().x();
+        QVERIFY2(std::abs(measured - expected[edge]) <= 6,
+                 qPrintable(u"%1: ink from %2 to %3"_s.arg(QLatin1String(what)).arg(ink.left()).arg(ink.right())));
+    };
+    TTextItemInfo item;
+    textItem(item, text);
+    item.SetfontType(1);
+    item.SetfontSize(16);
+    item.Setalignment(alignment);
+    check(drawText(item, width, 40), "text");
+    // Every line of a wrapped text stands at the same edge.
+    item.Settext(text + u"\n"_s + text + text);
+    const QImage twoLines = drawText(item, width, 80);
+    check(twoLines.copy(0, 0, width, 30), "first line");
+    check(twoLines.copy(0, 30, width, 30), "second line");
+
+    TButtonItemInfo button;
+    button.SetdefaultImage(QString());
+    button.SetfontType(1);
+    button.SetfontSize(16);
+    button.SetfontColor(0);
+    button.Setcaption(text);
+    button.Setalignment(alignment);
+    check(drawButton(button, width, 40), "caption");
 }
 
 void TestRender::toolbarTransposition()

@@ -428,6 +428,36 @@
         return browserBaselines[key];
     }
 
+    // A text's paragraph direction by Unicode's rule: its first strong character. Written
+    // as character ranges, as older web views know no Unicode property classes; digits,
+    // punctuation, symbols and combining marks are skipped. An astral character is judged
+    // by its high surrogate (the right-to-left writings lie in U+10800-U+10FFF and
+    // U+1E800-U+1EFFF; emoji and symbols in U+1F000-U+1FFFF are neutral).
+    var STRONG_RTL = /[\u0590-\u05FF\u0608\u060B\u060D\u061B-\u064A\u066D-\u066F\u0671-\u06D5\u06E5\u06E6\u06EE\u06EF\u06FA-\u08FF\u200F\uFB1D-\uFDFF\uFE70-\uFEFE\uD802\uD803\uD83A\uD83B]/;
+    var STRONG_LTR = /[A-Za-z\u00AA\u00B5\u00BA\u00C0-\u00D6\u00D8-\u00F6\u00F8-\u02FF\u0370-\u0482\u048A-\u058F\u0900-\u1FFF\u200E\u2C00-\u2DFF\u3040-\uD7FF\uF900-\uFB1C\uFF21-\uFF3A\uFF41-\uFF5A\uFF66-\uFFDC\uD800\uD801\uD804-\uD839\uD840-\uDBFF]/;
+    function startsRightToLeft(value) {
+        for (var i = 0; i < value.length; i++) {
+            var c = value.charAt(i);
+            if (STRONG_RTL.test(c)) {
+                return true;
+            }
+            if (STRONG_LTR.test(c)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // The edge an item's alignment puts lines at, as the editor places them: 0 left,
+    // 1 centre, 2 right, 3 the start of the writing (left or right by its direction).
+    var PLACES = ['left', 'center', 'right'];
+    function placed(alignment, rightToLeft) {
+        if (alignment === 3) {
+            return rightToLeft ? 'right' : 'left';
+        }
+        return PLACES[alignment] || 'left';
+    }
+
     function textItem(item) {
         var node = box(item, 'text');
         var fontName = item.attr('fontName', 0);
@@ -444,7 +474,11 @@
         }
         var lines = document.createElement('div');
         lines.className = 'lines';
-        var underlines = appendMnemonicText(lines, item.content.replace(/\r\n?/g, '\n'), item.flag('underline'));
+        var content = item.content.replace(/\r\n?/g, '\n');
+        var rightToLeft = startsRightToLeft(content);
+        node.dir = rightToLeft ? 'rtl' : 'ltr';
+        node.style.textAlign = placed(item.attr('alignment', 0), rightToLeft);
+        var underlines = appendMnemonicText(lines, content, item.flag('underline'));
         node.appendChild(lines);
 
         // The editor's line pitch, and its first baseline once the face is there to measure
@@ -584,7 +618,13 @@
         caption.style.fontFamily = family(item.attr('fontName', 0));
         caption.style.fontSize = fontPixels(item.attr('fontSize', 12));
         caption.style.color = item.color('fontColor');
+        // The caption box stays left-to-right, so that its start and end are left and
+        // right; the caption's own words take their direction.
+        var rightToLeft = startsRightToLeft(item.str('caption'));
+        caption.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[
+            placed(item.attr('alignment', 1), rightToLeft)];
         var inner = document.createElement('span');
+        inner.dir = rightToLeft ? 'rtl' : 'ltr';
         appendMnemonicText(inner, item.str('caption'), false);
         caption.appendChild(inner);
         node.appendChild(caption);
