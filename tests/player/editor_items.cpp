@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     pages.push_back(std::make_unique<TImageInfo>(0));
     TImageInfo &page = *pages.front();
     page.SetbackgroundColor(0xD0F0F8); // 0xBBGGRR: a light cream
-    QJsonArray strips, texts, defaults;
+    QJsonArray strips, texts, defaults, aligned;
 
     auto strip = [&](int top, QList<int> paddings, const QStringList &images) {
         auto *list = add<TImageListItemInfo>(page, strips, 10, top, 300, 40);
@@ -112,6 +112,23 @@ int main(int argc, char **argv)
     text(330, 120, 100, 80, QStringLiteral("abc            def"));
     text(460, 10, 100, 60, QStringLiteral("    xy              "));
 
+    // Each alignment, in a text and in a caption with no picture: left, centre, right, and
+    // the start of a left-to-right and of a right-to-left writing.
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    const QList<QPair<int, QString>> alignments = {{ta_Left, QStringLiteral("Mugs")},
+                                                   {ta_Center, QStringLiteral("Mugs")},
+                                                   {ta_Right, QStringLiteral("Mugs")},
+                                                   {ta_Start, QStringLiteral("Mugs")},
+                                                   {ta_Start, hebrew}};
+    for (int i = 0; i < alignments.size(); ++i) {
+        auto *item = add<TTextItemInfo>(page, aligned, 460, 75 + 24 * i, 170, 22);
+        item->Settext(alignments[i].second);
+        item->SetfontType(1);
+        item->SetfontSize(11);
+        item->SetfontColor(0);
+        item->Setalignment(alignments[i].first);
+    }
+
     // The default pictures on a dark band, where white corners would show.
     QJsonArray background;
     auto *band = add<TRectItemInfo>(page, background, 0, 200, 640, 200);
@@ -123,6 +140,16 @@ int main(int argc, char **argv)
     pressed->SetdefaultImage(buttonClickedImageFile());
     add<TToolbarItemInfo>(page, defaults, 20, 300, 540, 56);
     add<TToolbarItemInfo>(page, defaults, 580, 210, 50, 180)->Setdirection(td_Vertical);
+    for (int i = 0; i < alignments.size(); ++i) {
+        auto *button = add<TButtonItemInfo>(page, aligned, 20 + 110 * i, 362, 100, 30);
+        button->SetdefaultImage(QString());
+        button->Setcaption(alignments[i].second);
+        button->SetfontType(1);
+        button->SetfontSize(11);
+        // Black: a picture-less button loses its white pixels to transparency.
+        button->SetfontColor(0);
+        button->Setalignment(alignments[i].first);
+    }
 
     try {
         TShowcasePublish publish(&pages, &user, TPublishMessage());
@@ -135,7 +162,8 @@ int main(int argc, char **argv)
         return 1;
     const QJsonObject groups{{QStringLiteral("strips"), strips},
                              {QStringLiteral("texts"), texts},
-                             {QStringLiteral("defaults"), defaults}};
+                             {QStringLiteral("defaults"), defaults},
+                             {QStringLiteral("aligned"), aligned}};
     std::fputs(QJsonDocument(groups).toJson(QJsonDocument::Compact).constData(), stdout);
     unregisterPrivateFonts();
     return 0;

@@ -663,6 +663,44 @@ test('underlines end where the editor\'s do: at the last visible character, the 
     }
 });
 
+// The first and last columns of a rectangle that hold a pixel unlike its top-left corner.
+function inkColumns(png, [left, top, width, height]) {
+    const at = (x, y) => Array.from(png.data.slice((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
+    const corner = at(left, top);
+    let first = -1;
+    let last = -1;
+    for (let x = left; x < left + width; x++) {
+        for (let y = top; y < top + height; y++) {
+            const pixel = at(x, y);
+            if (pixel.some((value, i) => Math.abs(value - corner[i]) > 96)) {
+                if (first < 0) {
+                    first = x;
+                }
+                last = x;
+                break;
+            }
+        }
+    }
+    return [first, last];
+}
+
+test('texts and captions stand where the editor aligns them: left, centre, right, and the start of either writing', async () => {
+    const { groups, player, editor } = await itemsPage();
+    // Five texts, then five buttons: left, centre, right, start of Latin, start of Hebrew.
+    const edges = ['left', 'centre', 'right', 'left', 'right', 'left', 'centre', 'right', 'left', 'right'];
+    groups.aligned.forEach((rect, i) => {
+        const expected = inkColumns(editor, rect);
+        const actual = inkColumns(player, rect);
+        assert.ok(expected[0] >= 0, `no ink in the editor's ${rect}`);
+        const [left, , width] = rect;
+        const middle = (expected[0] + expected[1]) / 2 - left - width / 2;
+        const standsAt = Math.abs(middle) <= 4 ? 'centre' : middle < 0 ? 'left' : 'right';
+        assert.equal(standsAt, edges[i], `the editor's ${rect} stands ${standsAt}: ${expected}`);
+        assert.ok(Math.abs(actual[0] - expected[0]) <= 3 && Math.abs(actual[1] - expected[1]) <= 3,
+            `${rect}: the editor's ink spans ${expected}, the player's ${actual}`);
+    });
+});
+
 test('the default button and toolbar pictures have the editor\'s transparent corners', async () => {
     const { groups, player, editor } = await itemsPage();
     for (const rect of groups.defaults) {
