@@ -338,6 +338,7 @@ void TestPropertyPanels::roundTrip_data()
                           << Steps{{"mmoText", TypeInto, "Hello panel", "text", "Hello panel", "#text", "Text"},
                                    {"cbbFontName", Choose, 2, "fontType", 2, "fontName", "Font"},
                                    {"cbbFontSize", TypeInto, "36", "fontSize", 36, "fontSize", "Font size"},
+                                   {"cbbTextAlignment", Choose, 2, "alignment", 2, "alignment", "Alignment"},
                                    {"shpFontColor", ClickColor, c1, "fontColor", c1, "fontColor", "Font colour"},
                                    {"chkBold", Click, {}, "Bold", true, "bold", "Bold"},
                                    {"chkItalic", Click, {}, "Italic", true, "italic", "Italic"},
@@ -373,6 +374,7 @@ void TestPropertyPanels::roundTrip_data()
         << int(pButton)
         << Steps{{"edtBtnCaption", TypeInto, "Go on", "caption", "Go on", "caption", "Caption"},
                  {"cbbBtnFontName", Choose, 1, "fontType", 1, "fontName", "Font"},
+                 {"cbbBtnAlignment", Choose, 0, "alignment", 0, "alignment", "Alignment"},
                  {"shpBtnFontColor", ClickColor, c3, "fontColor", c3, "fontColor", "Font colour"},
                  {"cbbBtnFontSize", TypeInto, "16", "fontSize", 16, "fontSize", "Font size"},
                  {"btnSelDefaultButtonImage", PickFile, "pic:5", "defaultImage", "pic:5", "defaultImage", "Picture"},
