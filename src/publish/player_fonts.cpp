@@ -1,6 +1,7 @@
 #include "player_fonts.h"
 
 #include "app/error.h"
+#include "app/paths.h"
 #include "document/item_info.h"
 #include "publish/derived_files.h"
 #include "publish/package_writer.h"
@@ -12,6 +13,9 @@
 #include <hb-subset.h>
 
 #include <algorithm>
+#include <QHash>
+#include <QMutex>
+
 #include <memory>
 
 namespace {
@@ -89,6 +93,47 @@ QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages)
     return used;
 }
 
+QString uncoveredCharacters(const QString &fontFile, const QString &text)
+{
+    // Each font's characters, read once per run.
+    static QMutex mutex;
+    static QHash<QString, QSet<char32_t>> coverage;
+    QSet<char32_t> covered;
+    {
+        const QMutexLocker lock(&mutex);
+        auto found = coverage.constFind(fontFile);
+        if (found == coverage.cend()) {
+            QSet<char32_t> characters;
+            QFile file(fontsFolder() + fontFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray data = file.readAll();
+                HbBlob blob(hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                           nullptr));
+                HbFace face(hb_face_create(blob.get(), 0));
+                hb_set_t *set = hb_set_create();
+                hb_face_collect_unicodes(face.get(), set);
+                for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(set, &c);)
+                    characters.insert(char32_t(c));
+                hb_set_destroy(set);
+            }
+            found = coverage.insert(fontFile, characters);
+        }
+        covered = *found;
+    }
+    QString missing;
+    QSet<char32_t> reported;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        const bool invisible = QChar::isSpace(c) || category == QChar::Other_Control || category == QChar::Other_Format
+                               || category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+        if (invisible || covered.contains(c) || reported.contains(c))
+            continue;
+        reported.insert(c);
+        missing += QString::fromUcs4(&c, 1);
+    }
+    return missing;
+}
+
 QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)
 {
     HbBlob blob(hb_blob_create(font.constData(), unsigned(font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
@@ -98,6 +143,9 @@ QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)
     HbInput input(hb_subset_input_create_or_fail());
     if (!input)
         return {};
+    // The missing-glyph box stays drawn: a character no font has shows as a box, as in the
+    // editor, instead of vanishing.
+    hb_subset_input_set_flags(input.get(), hb_subset_input_get_flags(input.get()) | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     hb_set_t *unicodes = hb_subset_input_unicode_set(input.get());
     for (const char32_t c : characters)
         hb_set_add(unicodes, hb_codepoint_t(c));
@@ -123,9 +171,10 @@ QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)
     return QByteArray(data, qsizetype(length));
 }
 
-void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const QString &cacheFolder,
-                     const QString &sourceFolder)
+qint64 trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const QString &cacheFolder,
+                       const QString &sourceFolder)
 {
+    qint64 bytes = 0;
     const QMap<QString, QSet<char32_t>> used = playerFontCharacters(pages);
     const QDir folder(fontsFolder);
     TDerivedFiles subsets(cacheFolder);
@@ -141,11 +190,13 @@ void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const Q
         QList<char32_t> sorted(characters->cbegin(), characters->cend());
         std::sort(sorted.begin(), sorted.end());
         const QString source = sourceFolder.isEmpty() ? QString() : QDir(sourceFolder).filePath(name);
-        const QByteArray key = TDerivedFiles::key({fileIdentity(QFileInfo::exists(source) ? source : path), QByteArray(hb_version_string()), "subset-v1",
+        const QByteArray key = TDerivedFiles::key({fileIdentity(QFileInfo::exists(source) ? source : path), QByteArray(hb_version_string()), "subset-v2",
                                                    QByteArray(reinterpret_cast<const char *>(sorted.constData()),
                                                               sorted.size() * qsizetype(sizeof(char32_t)))});
-        if (subsets.place(key, path))
+        if (subsets.place(key, path)) {
+            bytes += QFileInfo(path).size();
             continue;
+        }
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             throw TError(QStringLiteral("Cannot read the font %1").arg(path));
@@ -155,5 +206,7 @@ void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const Q
             throw TError(QStringLiteral("Cannot subset the font %1").arg(path));
         if (!subsets.keep(key, subset, path))
             throw TError(QStringLiteral("Cannot write the font %1").arg(path));
+        bytes += subset.size();
     }
+    return bytes;
 }

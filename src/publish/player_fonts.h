@@ -19,6 +19,11 @@ QString playerFontFile(int fontName, bool bold, bool italic);
 // Font file name -> the characters drawn with it, from the text and button items of pages.
 QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages);
 
+// The characters of `text` that the shipped font file (a name in the application's fonts
+// folder, as playerFontFile gives) has no glyph for, each once, in order of appearance.
+// White space, line breaks and other invisible characters do not count. All characters when
+// the font cannot be read.
+QString uncoveredCharacters(const QString &fontFile, const QString &text);
 // A font reduced to the glyphs of the given characters (and those their layout needs).
 // Empty when the data is no font HarfBuzz can subset.
 QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters);
@@ -26,6 +31,7 @@ QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters);
 // Removes the font files of fontsFolder that no text uses and replaces the others by their
 // subsets, taken from cacheFolder when made before (no cache folder: always made). The fonts
 // are known by their files in sourceFolder (the template's), of which fontsFolder holds copies.
-// Raises TError when a file cannot be read, subset or written.
-void trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const QString &cacheFolder = QString(),
-                     const QString &sourceFolder = QString());
+// Returns the bytes of the fonts kept. Raises TError when a file cannot be read, subset or
+// written.
+qint64 trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const QString &cacheFolder = QString(),
+                       const QString &sourceFolder = QString());

@@ -5,6 +5,7 @@
 #include "document/item_info_list.h"
 #include "edit/item_summary.h"
 #include "publish/picture_pack.h"
+#include "publish/player_fonts.h"
 #include "publish/publish_info.h"
 
 #include <QFile>
@@ -262,6 +263,28 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
     };
     addNotes(0);
 
+    // Characters none of the shipped fonts draws: the phone takes them from a font of its own
+    // (another look and width) or shows a box.
+    const auto checkCharacters = [&](const QString &fontFile, const QString &words, int page, int item) {
+        const QString missing = uncoveredCharacters(fontFile, words);
+        if (missing.isEmpty())
+            return;
+        // The first few, with their codes, as a long text may miss hundreds.
+        constexpr int kShown = 8;
+        const QList<uint> characters = missing.toUcs4();
+        QString shownCharacters;
+        QStringList codes;
+        for (int i = 0; i < characters.size() && i < kShown; ++i) {
+            shownCharacters += QString::fromUcs4(reinterpret_cast<const char32_t *>(&characters[i]), 1);
+            codes << QStringLiteral("U+%1").arg(characters[i], 4, 16, QLatin1Char('0')).toUpper();
+        }
+        QString list = codes.join(QLatin1Char(' '));
+        if (characters.size() > kShown)
+            list += QStringLiteral(" and %1 more").arg(characters.size() - kShown);
+        add(false, QStringLiteral("The characters %1 (%2) are in no font Quillmere ships: the phone shows them in a "
+                                  "font of its own, or as boxes.").arg(shownCharacters, list), page, item);
+    };
+
     QSet<qint32> pageIndexes;
     for (const auto &page : pages)
         pageIndexes.insert(page->pageIndex());
@@ -308,6 +331,10 @@ QList<TShowcaseProblem> checkShowcaseContent(const TPageList &pages, const TUser
                                           "shows nothing here."), P, I);
             for (const QString &file : itemPictureFiles(item))
                 checkPicture(file, shown, P, I);
+            if (const auto *text = itemCast<TTextItemInfo>(item))
+                checkCharacters(playerFontFile(text->fontType(), text->Bold(), text->Italic()), text->text(), P, I);
+            else if (const auto *button = itemCast<TButtonItemInfo>(item))
+                checkCharacters(playerFontFile(button->fontType(), false, false), button->caption(), P, I);
         }
     }
     return problems;

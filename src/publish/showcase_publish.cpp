@@ -253,8 +253,10 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
         exported.push_back(std::move(page));
     }
     writeShowcaseXml(exported, *fUser, fBackgroundMusic, assets + QStringLiteral("showcase.xml"));
-    trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"), derivedFilesFolder(),
-                    showcaseTemplateFolder() + QStringLiteral("assets/player/fonts/"));
+    const qint64 fontBytes = trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"), derivedFilesFolder(),
+                                             showcaseTemplateFolder() + QStringLiteral("assets/player/fonts/"));
+    reportMessage(QStringLiteral("Fonts: %1 KB, only the characters the texts use.")
+                      .arg(QString::number(double(fontBytes) / 1024.0, 'f', 1)));
 }
 
 void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &backgroundMusic, const QString &path)

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     pages.push_back(std::make_unique<TImageInfo>(0));
     TImageInfo &page = *pages.front();
     page.SetbackgroundColor(0xD0F0F8); // 0xBBGGRR: a light cream
-    QJsonArray strips, texts, defaults, aligned;
+    QJsonArray strips, texts, defaults, aligned, together;
 
     auto strip = [&](int top, QList<int> paddings, const QStringList &images) {
         auto *list = add<TImageListItemInfo>(page, strips, 10, top, 300, 40);
@@ -140,6 +140,12 @@ int main(int argc, char **argv)
     pressed->SetdefaultImage(buttonClickedImageFile());
     add<TToolbarItemInfo>(page, defaults, 20, 300, 540, 56);
     add<TToolbarItemInfo>(page, defaults, 580, 210, 50, 180)->Setdirection(td_Vertical);
+    // A number with a hyphen that does not fit beside the word before it moves down whole.
+    auto *number = add<TTextItemInfo>(page, together, 455, 212, 90, 80);
+    number->Settext(QStringLiteral("Call 03-1234567 now"));
+    number->SetfontType(1);
+    number->SetfontSize(11);
+    number->SetfontColor(0xFFFFFF);
     for (int i = 0; i < alignments.size(); ++i) {
         auto *button = add<TButtonItemInfo>(page, aligned, 20 + 110 * i, 362, 100, 30);
         button->SetdefaultImage(QString());
@@ -163,7 +169,8 @@ int main(int argc, char **argv)
     const QJsonObject groups{{QStringLiteral("strips"), strips},
                              {QStringLiteral("texts"), texts},
                              {QStringLiteral("defaults"), defaults},
-                             {QStringLiteral("aligned"), aligned}};
+                             {QStringLiteral("aligned"), aligned},
+                             {QStringLiteral("together"), together}};
     std::fputs(QJsonDocument(groups).toJson(QJsonDocument::Compact).constData(), stdout);
     unregisterPrivateFonts();
     return 0;

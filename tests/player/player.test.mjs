@@ -663,10 +663,16 @@ test('underlines end where the editor\'s do: at the last visible character, the 
     }
 });
 
-// The first and last columns of a rectangle that hold a pixel unlike its top-left corner.
-function inkColumns(png, [left, top, width, height]) {
-    const at = (x, y) => Array.from(png.data.slice((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
-    const corner = at(left, top);
+// The red, green and blue of a pixel.
+function at0(png, x, y) {
+    return Array.from(png.data.slice((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
+}
+
+// The first and last columns of a rectangle that hold a pixel unlike the background (its
+// top-left corner unless given); -1 when none.
+function inkColumns(png, [left, top, width, height], background) {
+    const at = (x, y) => at0(png, x, y);
+    const corner = background || at(left, top);
     let first = -1;
     let last = -1;
     for (let x = left; x < left + width; x++) {
@@ -699,6 +705,36 @@ test('texts and captions stand where the editor aligns them: left, centre, right
         assert.ok(Math.abs(actual[0] - expected[0]) <= 3 && Math.abs(actual[1] - expected[1]) <= 3,
             `${rect}: the editor's ink spans ${expected}, the player's ${actual}`);
     });
+});
+
+// The lines of ink in a rectangle, top to bottom, each as [first column, last column].
+function inkLines(png, [left, top, width, height]) {
+    const lines = [];
+    let open = false;
+    for (let y = top; y < top + height; y++) {
+        const [first, last] = inkColumns(png, [left, y, width, 1], at0(png, left, top));
+        if (first >= 0 && !open) {
+            lines.push([first, last]);
+        } else if (first >= 0) {
+            const line = lines[lines.length - 1];
+            line[0] = Math.min(line[0], first);
+            line[1] = Math.max(line[1], last);
+        }
+        open = first >= 0;
+    }
+    return lines;
+}
+
+test('a number with a hyphen moves to the next line whole, as in the editor', async () => {
+    const { groups, player, editor } = await itemsPage();
+    for (const rect of groups.together) {
+        const expected = inkLines(editor, rect);
+        const actual = inkLines(player, rect);
+        assert.equal(expected.length, 3, `the editor's lines: ${JSON.stringify(expected)}`);
+        assert.equal(actual.length, expected.length, `editor ${JSON.stringify(expected)}, player ${JSON.stringify(actual)}`);
+        actual.forEach((line, i) => assert.ok(Math.abs(line[0] - expected[i][0]) <= 3
+            && Math.abs(line[1] - expected[i][1]) <= 3, `line ${i}: editor ${expected[i]}, player ${line}`));
+    }
 });
 
 test('the default button and toolbar pictures have the editor\'s transparent corners', async () => {

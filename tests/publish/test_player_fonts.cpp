@@ -164,6 +164,9 @@ void TestPlayerFonts::subsetKeepsGlyphs()
         QCOMPARE(subsetFontRaw.advancesForGlyphIndexes(b), wholeFont.advancesForGlyphIndexes(a));
         QVERIFY2(subsetFontRaw.pathForGlyph(b[0]) == wholeFont.pathForGlyph(a[0]), qPrintable(one));
     }
+    // The missing glyph keeps its shape.
+    QVERIFY(!wholeFont.pathForGlyph(0).isEmpty());
+    QVERIFY(subsetFontRaw.pathForGlyph(0) == wholeFont.pathForGlyph(0));
     for (char32_t c : alsoKept.toUcs4())
         QVERIFY2(subsetFontRaw.supportsCharacter(c), qPrintable(QString::number(c, 16)));
     for (char32_t c : leftOut.toUcs4())
@@ -199,9 +202,12 @@ void TestPlayerFonts::trimFolder()
     addText(*pages[0], 0, true, true, QStringLiteral("Serif"));
     addText(*pages[0], 2, false, false, QString());   // nothing to draw: no font
 
-    trimPlayerFonts(pages, dir.path());
+    const qint64 bytes = trimPlayerFonts(pages, dir.path());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              QStringList({QStringLiteral("NotoSans-Regular.ttf"), QStringLiteral("NotoSerif-BoldItalic.ttf")}));
+    // What the build reports: the bytes of the fonts kept.
+    QCOMPARE(bytes, QFileInfo(dir.filePath(QStringLiteral("NotoSans-Regular.ttf"))).size()
+                        + QFileInfo(dir.filePath(QStringLiteral("NotoSerif-BoldItalic.ttf"))).size());
     for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
         const QRawFont font(readFile(dir.filePath(name)), 16);
         QVERIFY2(font.isValid() && font.supportsCharacter(U'S'), qPrintable(name));

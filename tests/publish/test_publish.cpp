@@ -329,11 +329,12 @@ void TestPublish::exportNamingAndSharing()
     files.sort();
     QCOMPARE(files, (QStringList{"embedded_image2_2.PNG", "embedded_image_file2_5_2.jpg",
                                  "embedded_image_file2_5_3.gif", "image1.png", "showcase.xml"}));
-    // A line for each picture packed, one for the picture left out, and the sizes.
-    QCOMPARE(progress.size(), 6);
+    // A line for each picture packed, one for the picture left out, the sizes, and the fonts.
+    QCOMPARE(progress.size(), 7);
     QCOMPARE(progress.first(), formatMessage(124, {m_dir.filePath(QStringLiteral("shared.png"))}));
     QVERIFY(progress.at(4).contains(QStringLiteral("gone.png")) && progress.at(4).contains(QStringLiteral("left out")));
     QVERIFY(progress.at(5).startsWith(QStringLiteral("Pictures: ")));
+    QVERIFY2(progress.at(6).startsWith(QStringLiteral("Fonts: ")), qPrintable(progress.at(6)));
     // The document itself is unchanged.
     QCOMPARE(itemCast<TButtonItemInfo>(pages[1]->itemInfoList().item(3))->clickedImage(), buttonImageBefore);
     QCOMPARE(pages[0]->backgroundFile(), m_dir.filePath(QStringLiteral("shared.png")));
@@ -888,6 +889,14 @@ void TestPublish::showcaseCheck_data()
     QTest::newRow("item outside its page") << "left 5000" << false << 2 << 1 << "wholly outside";
     QTest::newRow("missing item picture") << "picture" << false << 1 << 1 << "gone.png is not found";
     QTest::newRow("item picture not a picture") << "picture-key" << true << 1 << 1 << "is not a picture";
+    // The text's own font lacks them (Latin, Greek, Cyrillic and blanks pass).
+    QTest::newRow("characters no font has") << "text Caf\u00e9 \u03a9\u0416\t\u6f22\u5b57 \u6f22" << false << 2 << 1
+                                            << "\u6f22\u5b57 (U+6F22 U+5B57) are in no font";
+    QTest::newRow("many characters no font has")
+        << "text \u0627\u0628\u062a\u062b\u062c\u062d\u062e\u062f\u0630\u0631" << false << 2 << 1
+        << "(U+0627 U+0628 U+062A U+062B U+062C U+062D U+062E U+062F and 2 more)";
+    QTest::newRow("a caption no font has") << "caption \u05e9\u05dc\u05d5\u05dd" << false << 1 << 2
+                                          << "\u05e9\u05dc\u05d5\u05dd (U+05E9";
 }
 
 void TestPublish::showcaseCheck()
@@ -963,6 +972,17 @@ void TestPublish::showcaseCheck()
         user.SetbackgroundMusic(m_dir.filePath(QStringLiteral("gone.mp3")));
     else if (change == QLatin1String("link"))
         itemCast<TLinkItemInfo>(second)->SetlinkedPage(99);
+    else if (change.startsWith(QLatin1String("text ")))
+        itemCast<TTextItemInfo>(first)->Settext(value);
+    else if (change.startsWith(QLatin1String("caption "))) {
+        auto button = createItemInfo(it_Button);
+        button->Setwidth(80);
+        button->Setheight(30);
+        itemCast<TButtonItemInfo>(button.get())->Setcaption(value);
+        itemCast<TButtonItemInfo>(button.get())->SetdefaultImage(QString());
+        itemCast<TButtonItemInfo>(button.get())->SetclickedImage(QString());
+        pages[0]->itemInfoList().Add(std::move(button));
+    }
     else if (change == QLatin1String("picture"))
         itemCast<TImageItemInfo>(third)->Setimage(m_dir.filePath(QStringLiteral("gone.png")));
     else if (change == QLatin1String("picture-key"))

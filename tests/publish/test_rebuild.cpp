@@ -229,6 +229,18 @@ void TestRebuild::rebuildIsColdBuild()
         QVERIFY(!first.package.contains(pictureBytes));
     }
     QCOMPARE(certificates.contains(QLatin1String("Other Maker")), change == QLatin1String("key"));
+
+    // The summary names the bytes of the fonts the package carries, cached subsets or not.
+    qint64 fontBytes = 0;
+    for (const char *face : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSans-Italic.ttf", "NotoSans-BoldItalic.ttf",
+                             "NotoSerif-Regular.ttf", "NotoSerif-Bold.ttf", "NotoSerif-Italic.ttf",
+                             "NotoSerif-BoldItalic.ttf", "NotoSansMono-Regular.ttf", "NotoSansMono-Bold.ttf"})
+        fontBytes += zipEntryBytes(apk, QStringLiteral("assets/player/fonts/") + QLatin1String(face)).size();
+    QVERIFY(fontBytes > 0);
+    const QString summary = QStringLiteral("Fonts: %1 KB").arg(QString::number(double(fontBytes) / 1024.0, 'f', 1));
+    for (const Build *each : {&warm, &cold})
+        QVERIFY2(each->messages.contains(summary + QStringLiteral(", only the characters the texts use.")),
+                 qPrintable(each->messages.join(u'\n')));
 }
 
 void TestRebuild::damagedCacheIsRebuilt_data()

@@ -52,31 +52,52 @@ QStringList splitCommandLine(const QString &text)
     return arguments;
 }
 
+// Whether anything listens on the port on either loopback address: the bridge program tries
+// 127.0.0.1 and ::1.
 bool portOpen(quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool open = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return open;
+    const auto listening = [port](int family) {
+        const int fd = ::socket(family, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        bool open = false;
+        if (family == AF_INET) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            open = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        } else {
+            sockaddr_in6 address{};
+            address.sin6_family = AF_INET6;
+            address.sin6_port = htons(port);
+            address.sin6_addr = in6addr_loopback;
+            open = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        }
+        ::close(fd);
+        return open;
+    };
+    return listening(AF_INET) || listening(AF_INET6);
 }
 
-// A port no one listens on, picked by the kernel: a fixed range could meet another test's
-// outgoing connections, which take ports from the same range.
+// A port no one listens on in either address family, picked by the kernel: a fixed range
+// could meet another test's connections, and a port free for IPv4 alone may carry another
+// program's IPv6 listener, which the bridge program would then take for its server.
 quint16 freePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    const int both = 0;
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &both, sizeof both);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
     socklen_t length = sizeof address;
     quint16 port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
         && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
+        port = ntohs(address.sin6_port);
     ::close(fd);
     return port;
 }

@@ -448,6 +448,15 @@
         return false;
     }
 
+    // Where the editor's line breaking keeps text together and a browser's would not: in a
+    // number with a hyphen (03-1234567) and inside a Korean word (a browser breaks between its
+    // syllables, the editor only at spaces). A word joiner there forbids the break and draws
+    // nothing.
+    function keepTogether(value) {
+        return value.replace(/(\d)-(?=\d)/g, '$1-\u2060')
+            .replace(/([\uAC00-\uD7A3])(?=[\uAC00-\uD7A3])/g, '$1\u2060');
+    }
+
     // The edge an item's alignment puts lines at, as the editor places them: 0 left,
     // 1 centre, 2 right, 3 the start of the writing (left or right by its direction).
     var PLACES = ['left', 'center', 'right'];
@@ -478,7 +487,7 @@
         var rightToLeft = startsRightToLeft(content);
         node.dir = rightToLeft ? 'rtl' : 'ltr';
         node.style.textAlign = placed(item.attr('alignment', 0), rightToLeft);
-        var underlines = appendMnemonicText(lines, content, item.flag('underline'));
+        var underlines = appendMnemonicText(lines, keepTogether(content), item.flag('underline'));
         node.appendChild(lines);
 
         // The editor's line pitch, and its first baseline once the face is there to measure
