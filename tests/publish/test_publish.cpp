@@ -130,6 +130,17 @@ QList<ZipEntry> zipEntries(const QString &path)
 }
 
 
+// What a build says when it stops; empty when it went through.
+QString publishError(TShowcasePublish &publisher)
+{
+    try {
+        publisher.PublishApplication(0, QString());
+    } catch (const TError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestPublish : public QObject
@@ -548,12 +559,7 @@ void TestPublish::failedBuildLeavesNothing()
     publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("x.apk")));
     publisher.setKeepWorkFolder(true);
     publisher.setNativeSigningUsed(false);
-    QString error;
-    try {
-        publisher.PublishApplication(0, QString());
-    } catch (const TError &e) {
-        error = e.text();
-    }
+    const QString error = publishError(publisher);
     setApplicationFolder(QStringLiteral(QM_APP_DIR));
     QVERIFY(!error.isEmpty());
     const QString left = publisher.workFolder();
@@ -599,12 +605,7 @@ void TestPublish::failedStepKeepsOldPackage()
     // The Java tools of the variant do the work, none of it from an earlier build.
     publisher.setNativeSigningUsed(false);
     publisher.setBuildCacheFolder(QString());
-    QString error;
-    try {
-        publisher.PublishApplication(0, QString());
-    } catch (const TError &e) {
-        error = e.text();
-    }
+    const QString error = publishError(publisher);
     setApplicationFolder(QStringLiteral(QM_APP_DIR));
     QVERIFY2(!error.isEmpty(), "the build reported success");
     QVERIFY(old.open(QIODevice::ReadOnly));
@@ -1067,12 +1068,7 @@ void TestPublish::missingJavaRuntime()
     publisher.publishInfo().SetdestPath(m_dir.filePath(QStringLiteral("no-java.apk")));
     publisher.setBuildCacheFolder(QString()); // the manifest tool must run
     const QStringList before = workFolders();
-    QString error;
-    try {
-        publisher.PublishApplication(0, QString());
-    } catch (const TError &e) {
-        error = e.text();
-    }
+    const QString error = publishError(publisher);
     setApplicationFolder(QStringLiteral(QM_APP_DIR));
     findJre();
     QVERIFY2(error.startsWith(QLatin1String(kJavaRuntimeMissing)) && error.contains(QLatin1String("openjdk-17-jre-headless")),
@@ -1125,12 +1121,7 @@ void TestPublish::clearErrors()
         info.SetkeyPassword(QStringLiteral("not-the-key-password"));
     if (fault == QLatin1String("store password"))
         info.SetstorePassword(QStringLiteral("not-the-store-password"));
-    QString error;
-    try {
-        publisher.PublishApplication(0, QString());
-    } catch (const TError &e) {
-        error = e.text();
-    }
+    const QString error = publishError(publisher);
     QVERIFY2(error.contains(words), qPrintable(error));
     // Named once, and no cipher or aligner words a user cannot act on.
     QVERIFY2(error.count(folder) <= 1, qPrintable(error));
