@@ -12,3 +12,22 @@ foreach(name ${QM_FONT_NAMES})
     endif()
     list(APPEND QM_FONT_FILES ${QM_FONT_SOURCE_DIR}/${name})
 endforeach()
+
+# The fallback chain after our three faces, in the order both the editor and the player try
+# them: Noto fonts of the other writing systems (Debian's fonts-noto-core), each in regular
+# and bold where Debian has a bold. The editor takes them from fonts/fallback/; a package
+# carries subsets of those its texts use.
+set(QM_FALLBACK_SCRIPTS
+    Arabic Hebrew Syriac Thaana Devanagari Bengali Gurmukhi Gujarati Oriya Tamil Telugu Kannada
+    Malayalam Sinhala Thai Lao Khmer Myanmar Georgian Armenian Ethiopic)
+set(QM_FALLBACK_FONT_FILES)
+foreach(script ${QM_FALLBACK_SCRIPTS})
+    foreach(weight Regular Bold)
+        set(file ${QM_FONT_SOURCE_DIR}/NotoSans${script}-${weight}.ttf)
+        if(EXISTS ${file})
+            list(APPEND QM_FALLBACK_FONT_FILES ${file})
+        elseif(weight STREQUAL Regular)
+            message(FATAL_ERROR "Font ${file} is missing: install fonts-noto-core")
+        endif()
+    endforeach()
+endforeach()

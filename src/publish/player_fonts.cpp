@@ -1,10 +1,12 @@
 #include "player_fonts.h"
 
 #include "app/error.h"
+#include "app/app_utils.h"
 #include "app/paths.h"
 #include "document/item_info.h"
 #include "publish/derived_files.h"
 #include "publish/package_writer.h"
+#include "render/private_fonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,45 +95,160 @@ QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages)
     return used;
 }
 
-QString uncoveredCharacters(const QString &fontFile, const QString &text)
+namespace {
+
+// The characters a font file has glyphs for, read once per run.
+QSet<char32_t> fontCoverage(const QString &path)
 {
-    // Each font's characters, read once per run.
     static QMutex mutex;
     static QHash<QString, QSet<char32_t>> coverage;
-    QSet<char32_t> covered;
-    {
-        const QMutexLocker lock(&mutex);
-        auto found = coverage.constFind(fontFile);
-        if (found == coverage.cend()) {
-            QSet<char32_t> characters;
-            QFile file(fontsFolder() + fontFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray data = file.readAll();
-                HbBlob blob(hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                           nullptr));
-                HbFace face(hb_face_create(blob.get(), 0));
-                hb_set_t *set = hb_set_create();
-                hb_face_collect_unicodes(face.get(), set);
-                for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(set, &c);)
-                    characters.insert(char32_t(c));
-                hb_set_destroy(set);
-            }
-            found = coverage.insert(fontFile, characters);
+    const QMutexLocker lock(&mutex);
+    auto found = coverage.constFind(path);
+    if (found == coverage.cend()) {
+        QSet<char32_t> characters;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray data = file.readAll();
+            HbBlob blob(hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                       nullptr));
+            HbFace face(hb_face_create(blob.get(), 0));
+            hb_set_t *set = hb_set_create();
+            hb_face_collect_unicodes(face.get(), set);
+            for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(set, &c);)
+                characters.insert(char32_t(c));
+            hb_set_destroy(set);
         }
-        covered = *found;
+        found = coverage.insert(path, characters);
     }
+    return *found;
+}
+
+// Blanks and control characters: no font needs to draw them. Marks that sit on a letter
+// (vowel signs, viramas) and joiners are kept: shaping needs them in the same font.
+bool blank(char32_t c)
+{
+    return QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control;
+}
+
+// The fallback font files in the chain's order, bold ones where the face is bold and a bold
+// file exists.
+QStringList fallbackFiles(bool bold)
+{
+    QStringList files;
+    for (const QString &script : fallbackScripts()) {
+        const QString regular = fontsFolder() + QStringLiteral("fallback/NotoSans%1-Regular.ttf").arg(script);
+        const QString boldFile = fontsFolder() + QStringLiteral("fallback/NotoSans%1-Bold.ttf").arg(script);
+        if (bold && QFileInfo::exists(boldFile))
+            files << boldFile;
+        else if (QFileInfo::exists(regular))
+            files << regular;
+    }
+    return files;
+}
+
+QString unicodeRange(QList<char32_t> characters)
+{
+    std::sort(characters.begin(), characters.end());
+    QStringList ranges;
+    for (qsizetype i = 0; i < characters.size();) {
+        qsizetype j = i;
+        while (j + 1 < characters.size() && characters[j + 1] == characters[j] + 1)
+            ++j;
+        const QString first = QString::number(quint32(characters[i]), 16).toUpper();
+        ranges << (i == j ? QStringLiteral("U+") + first
+                          : QStringLiteral("U+%1-%2").arg(first, QString::number(quint32(characters[j]), 16).toUpper()));
+        i = j + 1;
+    }
+    return ranges.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString uncoveredCharacters(const QString &fontFile, const QString &text)
+{
+    QList<QSet<char32_t>> fonts{fontCoverage(fontsFolder() + fontFile)};
+    for (const QString &file : fallbackFiles(false))
+        fonts << fontCoverage(file);
     QString missing;
     QSet<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        const bool invisible = QChar::isSpace(c) || category == QChar::Other_Control || category == QChar::Other_Format
-                               || category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
-        if (invisible || covered.contains(c) || reported.contains(c))
+        // Joiners and other format characters draw nothing when a font lacks them.
+        if (blank(c) || QChar::category(c) == QChar::Other_Format || reported.contains(c))
+            continue;
+        if (std::any_of(fonts.cbegin(), fonts.cend(), [c](const QSet<char32_t> &font) { return font.contains(c); }))
             continue;
         reported.insert(c);
         missing += QString::fromUcs4(&c, 1);
     }
     return missing;
+}
+
+qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder)
+{
+    // Face file -> the characters its face lacks; then fallback file -> characters, and the
+    // faces that take each fallback for which characters.
+    const QMap<QString, QSet<char32_t>> used = playerFontCharacters(pages);
+    QMap<QString, QSet<char32_t>> subsets;
+    QStringList rules;
+    static const struct { const char *family; int fontName; } kFamilies[] = {{"QmSerif", 0}, {"QmSans", 1}, {"QmMono", 2}};
+    for (const auto &family : kFamilies) {
+        for (const bool bold : {false, true}) {
+            for (const bool italic : {false, true}) {
+                const QString faceFile = playerFontFile(family.fontName, bold, italic);
+                const auto characters = used.constFind(faceFile);
+                if (characters == used.cend())
+                    continue;
+                // The mono family's italic files are its upright ones: one rule set for both.
+                if (italic && family.fontName == 2)
+                    continue;
+                const QSet<char32_t> face = fontCoverage(fontsFolder() + faceFile);
+                QSet<char32_t> lacking;
+                for (const char32_t c : *characters) {
+                    if (!face.contains(c) && !blank(c))
+                        lacking.insert(c);
+                }
+                for (const QString &file : fallbackFiles(bold)) {
+                    if (lacking.isEmpty())
+                        break;
+                    const QSet<char32_t> covered = fontCoverage(file);
+                    QList<char32_t> taken;
+                    for (const char32_t c : std::as_const(lacking)) {
+                        if (covered.contains(c))
+                            taken << c;
+                    }
+                    if (taken.isEmpty())
+                        continue;
+                    for (const char32_t c : std::as_const(taken)) {
+                        lacking.remove(c);
+                        subsets[file].insert(c);
+                    }
+                    rules << QStringLiteral("@font-face { font-family: \"%1\"; src: url(\"fonts/%2\"); font-weight: %3; "
+                                            "font-style: %4; unicode-range: %5; }")
+                                 .arg(QLatin1String(family.family), QFileInfo(file).fileName(),
+                                      bold ? QStringLiteral("700") : QStringLiteral("400"),
+                                      italic ? QStringLiteral("italic") : QStringLiteral("normal"), unicodeRange(taken));
+                }
+            }
+        }
+    }
+    qint64 bytes = 0;
+    for (auto it = subsets.cbegin(); it != subsets.cend(); ++it) {
+        QFile in(it.key());
+        if (!in.open(QIODevice::ReadOnly))
+            throw TError(QStringLiteral("Cannot read the font %1").arg(it.key()));
+        const QByteArray subset = subsetFont(in.readAll(), it.value());
+        if (subset.isEmpty())
+            throw TError(QStringLiteral("Cannot subset the font %1").arg(it.key()));
+        const QString target = playerFolder + QStringLiteral("fonts/") + QFileInfo(it.key()).fileName();
+        if (!saveFileContents(target, subset))
+            throw TError(QStringLiteral("Cannot write the font %1").arg(target));
+        bytes += subset.size();
+    }
+    const QByteArray css = "/* The fonts of other writing systems this showcase uses, for just its characters. */\n"
+                           + rules.join(u'\n').toUtf8() + "\n";
+    if (!saveFileContents(playerFolder + QStringLiteral("fallback.css"), css))
+        throw TError(QStringLiteral("Cannot write %1").arg(playerFolder + QStringLiteral("fallback.css")));
+    return bytes;
 }
 
 QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)

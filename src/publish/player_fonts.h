@@ -24,6 +24,12 @@ QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages);
 // White space, line breaks and other invisible characters do not count. All characters when
 // the font cannot be read.
 QString uncoveredCharacters(const QString &fontFile, const QString &text);
+// For the characters of the texts that their face lacks, subsets of the fallback fonts
+// (fonts/fallback/ of the application folder, in the chain's order) written into
+// playerFolder/fonts/, and the style sheet playerFolder/fallback.css that adds them to the
+// faces for just those characters (unicode-range), as the editor tries them. Returns the
+// bytes of the fonts written. Raises TError when a file cannot be written.
+qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder);
 // A font reduced to the glyphs of the given characters (and those their layout needs).
 // Empty when the data is no font HarfBuzz can subset.
 QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters);

@@ -255,8 +255,9 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
     writeShowcaseXml(exported, *fUser, fBackgroundMusic, assets + QStringLiteral("showcase.xml"));
     const qint64 fontBytes = trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"), derivedFilesFolder(),
                                              showcaseTemplateFolder() + QStringLiteral("assets/player/fonts/"));
+    const qint64 fallbackBytes = writeFallbackFonts(pages, assets + QStringLiteral("player/"));
     reportMessage(QStringLiteral("Fonts: %1 KB, only the characters the texts use.")
-                      .arg(QString::number(double(fontBytes) / 1024.0, 'f', 1)));
+                      .arg(QString::number(double(fontBytes + fallbackBytes) / 1024.0, 'f', 1)));
 }
 
 void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &backgroundMusic, const QString &path)

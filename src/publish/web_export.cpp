@@ -58,6 +58,7 @@ QByteArray startPage(const QByteArray &playerPage, const QString &title)
     page.replace(QRegularExpression(QStringLiteral("<meta name=\"viewport\"[^>]*>")),
                  QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1, viewport-fit=cover\">"));
     page.replace(QStringLiteral("href=\"player.css\""), QStringLiteral("href=\"assets/player/player.css\""));
+    page.replace(QStringLiteral("href=\"fallback.css\""), QStringLiteral("href=\"assets/player/fallback.css\""));
     page.replace(QStringLiteral("src=\"face_metrics.js\""), QStringLiteral("src=\"assets/player/face_metrics.js\""));
     page.replace(QStringLiteral("src=\"player.js\"></script>"),
                  QStringLiteral("src=\"assets/player/player.js\"></script>\n<script src=\"%1\"></script>").arg(kRegister));

@@ -1,5 +1,7 @@
 #include "item_font.h"
 
+#include "render/private_fonts.h"
+
 #include <QtMath>
 
 QString fontFamilyForType(int fontType)
@@ -25,8 +27,10 @@ QFont itemFont(int fontType, int fontSize)
 {
     QFont font;
     const QString family = fontFamilyForType(fontType);
+    // Our face first (a family list skips the substitution, so the face stands named), then
+    // our fonts of the other writing systems, before any of the system.
     if (!family.isEmpty())
-        font.setFamily(family);
+        font.setFamilies(QStringList{family} + QFont::substitutes(family) + fallbackFamilies());
     // A size below one pixel cannot be drawn; the smallest drawable size stands in for it.
     font.setPixelSize(qMax(1, fontPixelSize(fontSize)));
     // Grey antialiasing only: coloured fringes would survive into scaled thumbnails.

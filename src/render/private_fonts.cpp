@@ -5,6 +5,7 @@
 #include "render/item_font.h"
 
 #include <QFont>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QList>
 #include <QStringList>
@@ -30,6 +31,12 @@ QList<int> &registeredFontIds()
     return ids;
 }
 
+QStringList &registeredFallbackFamilies()
+{
+    static QStringList families;
+    return families;
+}
+
 } // namespace
 
 void registerPrivateFonts()
@@ -43,9 +50,34 @@ void registerPrivateFonts()
     for (const QString &file : files) {
         // Files that are no fonts give -1 and are skipped.
         const int id = QFontDatabase::addApplicationFont(file);
-        if (id >= 0)
-            registeredFontIds().append(id);
+        if (id < 0)
+            continue;
+        registeredFontIds().append(id);
     }
+    // The chain's order is the scripts' order, not the files'.
+    for (const QString &script : fallbackScripts()) {
+        const QStringList families = QFontDatabase::families(QFontDatabase::Any);
+        const QString family = QStringLiteral("Noto Sans ") + script;
+        if (families.contains(family) && !registeredFallbackFamilies().contains(family)
+            && QFileInfo::exists(fontsFolder() + QStringLiteral("fallback/NotoSans%1-Regular.ttf").arg(script)))
+            registeredFallbackFamilies().append(family);
+    }
+}
+
+QStringList fallbackScripts()
+{
+    return {QStringLiteral("Arabic"),    QStringLiteral("Hebrew"),   QStringLiteral("Syriac"),
+            QStringLiteral("Thaana"),    QStringLiteral("Devanagari"), QStringLiteral("Bengali"),
+            QStringLiteral("Gurmukhi"),  QStringLiteral("Gujarati"), QStringLiteral("Oriya"),
+            QStringLiteral("Tamil"),     QStringLiteral("Telugu"),   QStringLiteral("Kannada"),
+            QStringLiteral("Malayalam"), QStringLiteral("Sinhala"),  QStringLiteral("Thai"),
+            QStringLiteral("Lao"),       QStringLiteral("Khmer"),    QStringLiteral("Myanmar"),
+            QStringLiteral("Georgian"),  QStringLiteral("Armenian"), QStringLiteral("Ethiopic")};
+}
+
+QStringList fallbackFamilies()
+{
+    return registeredFallbackFamilies();
 }
 
 void unregisterPrivateFonts()
@@ -55,4 +87,5 @@ void unregisterPrivateFonts()
     for (int id : std::as_const(registeredFontIds()))
         QFontDatabase::removeApplicationFont(id);
     registeredFontIds().clear();
+    registeredFallbackFamilies().clear();
 }

@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -145,6 +147,8 @@ private slots:
     void wideCaptionCutAtBothEdges();
     void alignment_data();
     void alignment();
+    void fallbackChain_data();
+    void fallbackChain();
 
     void toolbarTransposition();
     void shippedPicturesTransparentOutside_data();
@@ -526,6 +530,33 @@ void TestRender::alignment()
     button.Setcaption(text);
     button.Setalignment(alignment);
     check(drawButton(button, width, 40), "caption");
+}
+
+void TestRender::fallbackChain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Latin") << u"Mugs"_s << u"Noto Sans"_s;
+    QTest::newRow("Hebrew") << u"\u05E9\u05DC\u05D5\u05DD"_s << u"Noto Sans Hebrew"_s;
+    QTest::newRow("Arabic") << u"\u0645\u0631\u062D\u0628\u0627"_s << u"Noto Sans Arabic"_s;
+    QTest::newRow("Devanagari") << u"\u0928\u092E\u0938\u094D\u0924\u0947"_s << u"Noto Sans Devanagari"_s;
+    QTest::newRow("Thai") << u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s << u"Noto Sans Thai"_s;
+    QTest::newRow("Georgian") << u"\u10D2\u10D0\u10DB\u10D0\u10E0\u10EF\u10DD\u10D1\u10D0"_s << u"Noto Sans Georgian"_s;
+}
+
+void TestRender::fallbackChain()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    // Our fonts of the other writing systems come before any font of the system.
+    QTextLayout layout(text, itemFont(1, 16));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun &run : runs)
+        QCOMPARE(run.rawFont().familyName().toLower(), family.toLower());
 }
 
 void TestRender::toolbarTransposition()
