@@ -14,9 +14,10 @@ foreach(name ${QM_FONT_NAMES})
 endforeach()
 
 # The fallback chain after our three faces, in the order both the editor and the player try
-# them: Noto fonts of the other writing systems (Debian's fonts-noto-core), each in regular
-# and bold where Debian has a bold. The editor takes them from fonts/fallback/; a package
-# carries subsets of those its texts use.
+# them (src/render/private_fonts.cpp lists it): Noto fonts of the other writing systems
+# (Debian's fonts-noto-core), each in regular and bold where Debian has a bold, then Chinese,
+# Japanese and Korean (fonts-noto-cjk) and colour emoji (fonts-noto-color-emoji). The editor
+# takes them from fonts/fallback/; a package carries subsets of those its texts use.
 set(QM_FALLBACK_SCRIPTS
     Arabic Hebrew Syriac Thaana Devanagari Bengali Gurmukhi Gujarati Oriya Tamil Telugu Kannada
     Malayalam Sinhala Thai Lao Khmer Myanmar Georgian Armenian Ethiopic)
@@ -31,3 +32,13 @@ foreach(script ${QM_FALLBACK_SCRIPTS})
         endif()
     endforeach()
 endforeach()
+foreach(file /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc)
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "Font ${file} is missing: install fonts-noto-cjk")
+    endif()
+    list(APPEND QM_FALLBACK_FONT_FILES ${file})
+endforeach()
+if(NOT EXISTS ${QM_FONT_SOURCE_DIR}/NotoColorEmoji.ttf)
+    message(FATAL_ERROR "Font ${QM_FONT_SOURCE_DIR}/NotoColorEmoji.ttf is missing: install fonts-noto-color-emoji")
+endif()
+list(APPEND QM_FALLBACK_FONT_FILES ${QM_FONT_SOURCE_DIR}/NotoColorEmoji.ttf)

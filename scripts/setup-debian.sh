@@ -11,7 +11,7 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libzip-dev libssl-dev zlib1g-dev libharfbuzz-dev libpoppler-qt6-dev \
     openjdk-17-jdk-headless \
     libsmali-java aapt android-framework-res zipalign apksigner adb dexdump \
-    fonts-noto-core fonts-noto-mono fonts-open-sans \
+    fonts-noto-core fonts-noto-mono fonts-noto-cjk fonts-noto-color-emoji fonts-open-sans \
     dpkg-dev lintian desktop-file-utils appstream libxml2-utils shared-mime-info libglib2.0-bin \
     chromium nodejs xvfb xauth x11-utils xdotool imagemagick zip unzip time
 # Debian's npm conflicts with a Node.js that brings its own; install it only when missing.

@@ -98,12 +98,13 @@ QMap<QString, QSet<char32_t>> playerFontCharacters(const TPageList &pages)
 namespace {
 
 // The characters a font file has glyphs for, read once per run.
-QSet<char32_t> fontCoverage(const QString &path)
+QSet<char32_t> fontCoverage(const QString &path, int faceIndex = 0)
 {
     static QMutex mutex;
     static QHash<QString, QSet<char32_t>> coverage;
     const QMutexLocker lock(&mutex);
-    auto found = coverage.constFind(path);
+    const QString key = path + u'#' + QString::number(faceIndex);
+    auto found = coverage.constFind(key);
     if (found == coverage.cend()) {
         QSet<char32_t> characters;
         QFile file(path);
@@ -111,14 +112,14 @@ QSet<char32_t> fontCoverage(const QString &path)
             const QByteArray data = file.readAll();
             HbBlob blob(hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr,
                                        nullptr));
-            HbFace face(hb_face_create(blob.get(), 0));
+            HbFace face(hb_face_create(blob.get(), unsigned(faceIndex)));
             hb_set_t *set = hb_set_create();
             hb_face_collect_unicodes(face.get(), set);
             for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(set, &c);)
                 characters.insert(char32_t(c));
             hb_set_destroy(set);
         }
-        found = coverage.insert(path, characters);
+        found = coverage.insert(key, characters);
     }
     return *found;
 }
@@ -130,20 +131,33 @@ bool blank(char32_t c)
     return QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control;
 }
 
-// The fallback font files in the chain's order, bold ones where the face is bold and a bold
-// file exists.
-QStringList fallbackFiles(bool bold)
+// A fallback font file of the chain and the face of it that is used.
+struct FallbackFace
 {
-    QStringList files;
-    for (const QString &script : fallbackScripts()) {
-        const QString regular = fontsFolder() + QStringLiteral("fallback/NotoSans%1-Regular.ttf").arg(script);
-        const QString boldFile = fontsFolder() + QStringLiteral("fallback/NotoSans%1-Bold.ttf").arg(script);
-        if (bold && QFileInfo::exists(boldFile))
-            files << boldFile;
-        else if (QFileInfo::exists(regular))
-            files << regular;
+    QString path;
+    int faceIndex;
+    // The name of its subset in a package: a collection's face is a font of its own.
+    QString subsetName() const
+    {
+        const QFileInfo info(path);
+        return info.completeBaseName() + (info.suffix() == QLatin1String("ttc") ? QStringLiteral(".otf")
+                                                                               : u'.' + info.suffix());
     }
-    return files;
+};
+
+// The fallback fonts in the chain's order, bold ones where the face is bold and a bold file
+// exists.
+QList<FallbackFace> fallbackFaces(bool bold)
+{
+    QList<FallbackFace> faces;
+    const QString folder = fontsFolder() + QStringLiteral("fallback/");
+    for (const TFallbackFont &font : fallbackFonts()) {
+        if (bold && !font.boldFile.isEmpty() && QFileInfo::exists(folder + font.boldFile))
+            faces.append({folder + font.boldFile, font.faceIndex});
+        else if (QFileInfo::exists(folder + font.regularFile))
+            faces.append({folder + font.regularFile, font.faceIndex});
+    }
+    return faces;
 }
 
 QString unicodeRange(QList<char32_t> characters)
@@ -167,8 +181,8 @@ QString unicodeRange(QList<char32_t> characters)
 QString uncoveredCharacters(const QString &fontFile, const QString &text)
 {
     QList<QSet<char32_t>> fonts{fontCoverage(fontsFolder() + fontFile)};
-    for (const QString &file : fallbackFiles(false))
-        fonts << fontCoverage(file);
+    for (const FallbackFace &face : fallbackFaces(false))
+        fonts << fontCoverage(face.path, face.faceIndex);
     QString missing;
     QSet<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
@@ -183,12 +197,12 @@ QString uncoveredCharacters(const QString &fontFile, const QString &text)
     return missing;
 }
 
-qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder)
+qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, const QString &cacheFolder)
 {
-    // Face file -> the characters its face lacks; then fallback file -> characters, and the
+    // Face file -> the characters its face lacks; then fallback face -> characters, and the
     // faces that take each fallback for which characters.
     const QMap<QString, QSet<char32_t>> used = playerFontCharacters(pages);
-    QMap<QString, QSet<char32_t>> subsets;
+    QMap<QString, QPair<FallbackFace, QSet<char32_t>>> subsets;
     QStringList rules;
     static const struct { const char *family; int fontName; } kFamilies[] = {{"QmSerif", 0}, {"QmSans", 1}, {"QmMono", 2}};
     for (const auto &family : kFamilies) {
@@ -207,10 +221,10 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder)
                     if (!face.contains(c) && !blank(c))
                         lacking.insert(c);
                 }
-                for (const QString &file : fallbackFiles(bold)) {
+                for (const FallbackFace &fallback : fallbackFaces(bold)) {
                     if (lacking.isEmpty())
                         break;
-                    const QSet<char32_t> covered = fontCoverage(file);
+                    const QSet<char32_t> covered = fontCoverage(fallback.path, fallback.faceIndex);
                     QList<char32_t> taken;
                     for (const char32_t c : std::as_const(lacking)) {
                         if (covered.contains(c))
@@ -218,13 +232,15 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder)
                     }
                     if (taken.isEmpty())
                         continue;
+                    auto &subset = subsets[fallback.subsetName()];
+                    subset.first = fallback;
                     for (const char32_t c : std::as_const(taken)) {
                         lacking.remove(c);
-                        subsets[file].insert(c);
+                        subset.second.insert(c);
                     }
                     rules << QStringLiteral("@font-face { font-family: \"%1\"; src: url(\"fonts/%2\"); font-weight: %3; "
                                             "font-style: %4; unicode-range: %5; }")
-                                 .arg(QLatin1String(family.family), QFileInfo(file).fileName(),
+                                 .arg(QLatin1String(family.family), fallback.subsetName(),
                                       bold ? QStringLiteral("700") : QStringLiteral("400"),
                                       italic ? QStringLiteral("italic") : QStringLiteral("normal"), unicodeRange(taken));
                 }
@@ -232,15 +248,27 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder)
         }
     }
     qint64 bytes = 0;
+    TDerivedFiles derived(cacheFolder);
     for (auto it = subsets.cbegin(); it != subsets.cend(); ++it) {
-        QFile in(it.key());
+        const FallbackFace &face = it.value().first;
+        const QString target = playerFolder + QStringLiteral("fonts/") + it.key();
+        // A CJK collection is large: a rebuild with the same characters takes the subset made.
+        QList<char32_t> sorted(it.value().second.cbegin(), it.value().second.cend());
+        std::sort(sorted.begin(), sorted.end());
+        const QByteArray key = TDerivedFiles::key(
+            {fileIdentity(face.path), QByteArray::number(face.faceIndex), QByteArray(hb_version_string()), "subset-v2",
+             QByteArray(reinterpret_cast<const char *>(sorted.constData()), sorted.size() * qsizetype(sizeof(char32_t)))});
+        if (derived.place(key, target)) {
+            bytes += QFileInfo(target).size();
+            continue;
+        }
+        QFile in(face.path);
         if (!in.open(QIODevice::ReadOnly))
-            throw TError(QStringLiteral("Cannot read the font %1").arg(it.key()));
-        const QByteArray subset = subsetFont(in.readAll(), it.value());
+            throw TError(QStringLiteral("Cannot read the font %1").arg(face.path));
+        const QByteArray subset = subsetFont(in.readAll(), it.value().second, face.faceIndex);
         if (subset.isEmpty())
-            throw TError(QStringLiteral("Cannot subset the font %1").arg(it.key()));
-        const QString target = playerFolder + QStringLiteral("fonts/") + QFileInfo(it.key()).fileName();
-        if (!saveFileContents(target, subset))
+            throw TError(QStringLiteral("Cannot subset the font %1").arg(face.path));
+        if (!derived.keep(key, subset, target))
             throw TError(QStringLiteral("Cannot write the font %1").arg(target));
         bytes += subset.size();
     }
@@ -251,10 +279,10 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder)
     return bytes;
 }
 
-QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters)
+QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters, int faceIndex)
 {
     HbBlob blob(hb_blob_create(font.constData(), unsigned(font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-    HbFace face(hb_face_create(blob.get(), 0));
+    HbFace face(hb_face_create(blob.get(), unsigned(faceIndex)));
     if (hb_face_get_glyph_count(face.get()) == 0)
         return {};
     HbInput input(hb_subset_input_create_or_fail());

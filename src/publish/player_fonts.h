@@ -28,11 +28,13 @@ QString uncoveredCharacters(const QString &fontFile, const QString &text);
 // (fonts/fallback/ of the application folder, in the chain's order) written into
 // playerFolder/fonts/, and the style sheet playerFolder/fallback.css that adds them to the
 // faces for just those characters (unicode-range), as the editor tries them. Returns the
-// bytes of the fonts written. Raises TError when a file cannot be written.
-qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder);
+// bytes of the fonts written. Subsets are kept in cacheFolder (none when empty) for rebuilds.
+// Raises TError when a file cannot be written.
+qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, const QString &cacheFolder = {});
 // A font reduced to the glyphs of the given characters (and those their layout needs).
 // Empty when the data is no font HarfBuzz can subset.
-QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters);
+// A collection's face is chosen by faceIndex.
+QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters, int faceIndex = 0);
 
 // Removes the font files of fontsFolder that no text uses and replaces the others by their
 // subsets, taken from cacheFolder when made before (no cache folder: always made). The fonts

@@ -255,7 +255,7 @@ void TShowcasePublish::copyResources(const QString &appTempPath, const QString &
     writeShowcaseXml(exported, *fUser, fBackgroundMusic, assets + QStringLiteral("showcase.xml"));
     const qint64 fontBytes = trimPlayerFonts(pages, assets + QStringLiteral("player/fonts/"), derivedFilesFolder(),
                                              showcaseTemplateFolder() + QStringLiteral("assets/player/fonts/"));
-    const qint64 fallbackBytes = writeFallbackFonts(pages, assets + QStringLiteral("player/"));
+    const qint64 fallbackBytes = writeFallbackFonts(pages, assets + QStringLiteral("player/"), derivedFilesFolder());
     reportMessage(QStringLiteral("Fonts: %1 KB, only the characters the texts use.")
                       .arg(QString::number(double(fontBytes + fallbackBytes) / 1024.0, 'f', 1)));
 }

@@ -81,7 +81,7 @@ QImage drawButtonPicture(const ButtonPictureStyle &style, int width, int height)
             const int left = placed == ta_Left ? 0 : placed == ta_Right ? width - textWidth : (width - textWidth) / 2;
             const QRect box(left, (height - textHeight) / 2, textWidth, textHeight);
             painter.setClipRect(box);
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, style.caption);
+            layOutText(style.caption, painter.font(), ta_Left, textWidth, textHeight, false)->draw(&painter, box.topLeft());
         }
     }
     return finishWithBottomLeft(std::move(surface));

@@ -54,25 +54,38 @@ void registerPrivateFonts()
             continue;
         registeredFontIds().append(id);
     }
-    // The chain's order is the scripts' order, not the files'.
-    for (const QString &script : fallbackScripts()) {
-        const QStringList families = QFontDatabase::families(QFontDatabase::Any);
-        const QString family = QStringLiteral("Noto Sans ") + script;
-        if (families.contains(family) && !registeredFallbackFamilies().contains(family)
-            && QFileInfo::exists(fontsFolder() + QStringLiteral("fallback/NotoSans%1-Regular.ttf").arg(script)))
-            registeredFallbackFamilies().append(family);
+    // The chain's order, not the files'.
+    const QStringList families = QFontDatabase::families(QFontDatabase::Any);
+    for (const TFallbackFont &font : fallbackFonts()) {
+        if (families.contains(font.family) && !registeredFallbackFamilies().contains(font.family)
+            && QFileInfo::exists(fontsFolder() + QStringLiteral("fallback/") + font.regularFile))
+            registeredFallbackFamilies().append(font.family);
     }
 }
 
-QStringList fallbackScripts()
+const QList<TFallbackFont> &fallbackFonts()
 {
-    return {QStringLiteral("Arabic"),    QStringLiteral("Hebrew"),   QStringLiteral("Syriac"),
-            QStringLiteral("Thaana"),    QStringLiteral("Devanagari"), QStringLiteral("Bengali"),
-            QStringLiteral("Gurmukhi"),  QStringLiteral("Gujarati"), QStringLiteral("Oriya"),
-            QStringLiteral("Tamil"),     QStringLiteral("Telugu"),   QStringLiteral("Kannada"),
-            QStringLiteral("Malayalam"), QStringLiteral("Sinhala"),  QStringLiteral("Thai"),
-            QStringLiteral("Lao"),       QStringLiteral("Khmer"),    QStringLiteral("Myanmar"),
-            QStringLiteral("Georgian"),  QStringLiteral("Armenian"), QStringLiteral("Ethiopic")};
+    static const QList<TFallbackFont> chain = [] {
+        QList<TFallbackFont> fonts;
+        // Scripts of one font each, in regular and (where Debian has one) bold.
+        static const char *const kScripts[] = {"Arabic",   "Hebrew",    "Syriac",   "Thaana",   "Devanagari", "Bengali",
+                                               "Gurmukhi", "Gujarati",  "Oriya",    "Tamil",    "Telugu",     "Kannada",
+                                               "Malayalam", "Sinhala",  "Thai",     "Lao",      "Khmer",      "Myanmar",
+                                               "Georgian", "Armenian",  "Ethiopic"};
+        for (const char *script : kScripts) {
+            const QString name = QLatin1String(script);
+            fonts.append({QStringLiteral("Noto Sans ") + name, QStringLiteral("NotoSans%1-Regular.ttf").arg(name),
+                          QStringLiteral("NotoSans%1-Bold.ttf").arg(name), 0});
+        }
+        // One face of the CJK collections for Chinese, Japanese and Korean: the simplified
+        // Chinese one, whose kana and Hangul are those of the others.
+        fonts.append({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("NotoSansCJK-Regular.ttc"),
+                      QStringLiteral("NotoSansCJK-Bold.ttc"), 2});
+        // Last, so that a symbol our faces have keeps their text form.
+        fonts.append({QStringLiteral("Noto Color Emoji"), QStringLiteral("NotoColorEmoji.ttf"), QString(), 0});
+        return fonts;
+    }();
+    return chain;
 }
 
 QStringList fallbackFamilies()

@@ -9,8 +9,17 @@
 void registerPrivateFonts();
 void unregisterPrivateFonts();
 
-// The writing systems our three faces lack, in the order the editor and the player try their
-// fonts after the face (fonts/fallback/NotoSans<script>-Regular.ttf and -Bold.ttf).
-QStringList fallbackScripts();
+// A font of the writing systems our three faces lack, in fonts/fallback/ of the application
+// folder. A collection's face is chosen by its index.
+struct TFallbackFont
+{
+    QString family;
+    QString regularFile;   // file names in fonts/fallback/
+    QString boldFile;      // empty when the font has no bold
+    int faceIndex = 0;
+};
+
+// The fallback chain, in the order the editor and the player try its fonts after the face.
+const QList<TFallbackFont> &fallbackFonts();
 // The families of the fallback fonts registered, in that order (empty before registration).
 QStringList fallbackFamilies();

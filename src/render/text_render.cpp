@@ -5,6 +5,8 @@
 #include "render/item_picture.h"
 
 #include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -20,6 +22,74 @@ QString withLineBreaks(const QString &text)
 }
 
 } // namespace
+
+QString mnemonicText(const QString &text, QList<QTextLayout::FormatRange> *underlines)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'&') {
+            shown += text.at(i);
+            continue;
+        }
+        // "&&" is a "&"; a lone "&" at the end is dropped.
+        if (++i == text.size())
+            break;
+        if (text.at(i) != u'&' && underlines) {
+            QTextLayout::FormatRange range;
+            range.start = int(shown.size());
+            range.length = 1;
+            range.format.setFontUnderline(true);
+            underlines->append(range);
+        }
+        shown += text.at(i);
+    }
+    return shown;
+}
+
+std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, int alignment, int width, int height,
+                                        bool wrap)
+{
+    QList<QTextLayout::FormatRange> underlines;
+    QString shown = mnemonicText(withLineBreaks(text), &underlines);
+    shown.replace(u'\n', QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(shown, font);
+    layout->setCacheEnabled(true);
+    layout->setFormats(underlines);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    // The paragraph's direction by its first strong character; lines are placed below by
+    // absolute edges, so Qt must not turn left and right around.
+    const bool rightToLeft = text.isRightToLeft();
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout->setTextOption(option);
+
+    // Every line takes the face's pitch and puts its baseline where the face's would be,
+    // whatever fallback font it draws with: a line of Thai or emoji stands as a Latin one.
+    const QFontMetricsF metrics(font);
+    const qreal pitch = metrics.ascent() + metrics.descent();
+    const qreal leading = metrics.leading();
+    const int placed = placedAlignment(alignment, text);
+    qreal y = -leading;
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax(0, width));
+        y = qCeil(y + leading);
+        const qreal advance = line.horizontalAdvance();
+        const qreal x = placed == ta_Right ? width - advance : placed == ta_Center ? (width - advance) / 2 : 0;
+        line.setPosition(QPointF(x, y + metrics.ascent() - line.ascent()));
+        y += pitch;
+        // Lines below the box are not drawn.
+        if (y >= height)
+            break;
+    }
+    layout->endLayout();
+    return layout;
+}
 
 int placedAlignment(int alignment, const QString &text)
 {
@@ -62,16 +132,8 @@ QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
         font.setItalic(style.italic);
         font.setUnderline(style.underline);
         QPainter painter(&surface);
-        painter.setFont(font);
         painter.setPen(colorFromWindowsColor(style.fontColor));
-        // Absolute: Qt would otherwise turn left and right around for right-to-left text.
-        const int placed = placedAlignment(style.alignment, style.text);
-        const Qt::Alignment horizontal = placed == ta_Center ? Qt::AlignHCenter
-                                         : placed == ta_Right ? Qt::AlignRight | Qt::AlignAbsolute
-                                                              : Qt::AlignLeft | Qt::AlignAbsolute;
-        painter.drawText(QRect(0, 0, width, height),
-                         int(horizontal | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                         withLineBreaks(style.text));
+        layOutText(style.text, font, style.alignment, width, height, true)->draw(&painter, QPointF(0, 0));
     }
 
     std::optional<QRgb> transparent;

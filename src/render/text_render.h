@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QString>
+#include <QTextLayout>
+
+#include <memory>
 
 class TTextItemInfo;
 
@@ -25,6 +28,17 @@ struct TextPictureStyle
 int placedAlignment(int alignment, const QString &text);
 
 TextPictureStyle textPictureStyle(const TTextItemInfo &item);
+
+// The text without its mnemonic marks: "&x" shows x (underlined, added to underlines when
+// given), "&&" shows "&", a last lone "&" nothing.
+QString mnemonicText(const QString &text, QList<QTextLayout::FormatRange> *underlines = nullptr);
+
+// Lines as the editor draws a text or a caption: mnemonics shown, CR LF, CR and LF breaking
+// lines, wrapped between words (when wrap) at width, each line placed by the alignment (see
+// placedAlignment) from the top. Every line has the face's pitch and baseline, whatever
+// fallback font draws it. Lines from the one that reaches height on are not laid out.
+std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, int alignment, int width, int height,
+                                        bool wrap);
 
 // The text from the top of its box, each line placed by the alignment, wrapped between words, cut at the edges, "&" marking
 // a mnemonic. Transparent colour: none with a filled background, else white, or for white
