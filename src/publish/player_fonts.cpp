@@ -131,6 +131,12 @@ bool blank(char32_t c)
     return QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control;
 }
 
+// Chooses a look of the character before it (text or emoji); drawn by no font.
+bool variationSelector(char32_t c)
+{
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
 // A fallback font file of the chain and the face of it that is used.
 struct FallbackFace
 {
@@ -186,8 +192,9 @@ QString uncoveredCharacters(const QString &fontFile, const QString &text)
     QString missing;
     QSet<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
-        // Joiners and other format characters draw nothing when a font lacks them.
-        if (blank(c) || QChar::category(c) == QChar::Other_Format || reported.contains(c))
+        // Joiners, variation selectors and other format characters draw nothing when a font
+        // lacks them.
+        if (blank(c) || QChar::category(c) == QChar::Other_Format || variationSelector(c) || reported.contains(c))
             continue;
         if (std::any_of(fonts.cbegin(), fonts.cend(), [c](const QSet<char32_t> &font) { return font.contains(c); }))
             continue;

@@ -57,6 +57,21 @@ ImageListPictureStyle imageListPictureStyle(const TImageListItemInfo &item)
     return style;
 }
 
+std::unique_ptr<QTextLayout> buttonCaptionLayout(const ButtonPictureStyle &style, int width, int height, QRect *box)
+{
+    const QFont font = itemFont(style.fontType, style.fontSize);
+    // The whole caption is measured, "&" included, and placed by whole pixels: centred
+    // with the division truncated toward zero (a wide caption starts left of the
+    // button), or against the left or right edge.
+    const QFontMetrics metrics(font);
+    const int textWidth = metrics.horizontalAdvance(style.caption);
+    const int textHeight = metrics.height();
+    const int placed = placedAlignment(style.alignment, style.caption);
+    const int left = placed == ta_Left ? 0 : placed == ta_Right ? width - textWidth : (width - textWidth) / 2;
+    *box = QRect(left, (height - textHeight) / 2, textWidth, textHeight);
+    return layOutText(style.caption, font, ta_Left, textWidth, textHeight, false);
+}
+
 QImage drawButtonPicture(const ButtonPictureStyle &style, int width, int height)
 {
     if (width < 1 || height < 1)
@@ -69,19 +84,11 @@ QImage drawButtonPicture(const ButtonPictureStyle &style, int width, int height)
         if (!image.isNull())
             stretchDraw(painter, surface.rect(), image);
         if (!style.caption.isEmpty()) {
-            painter.setFont(itemFont(style.fontType, style.fontSize));
             painter.setPen(colorFromWindowsColor(style.fontColor));
-            // The whole caption is measured, "&" included, and placed by whole pixels: centred
-            // with the division truncated toward zero (a wide caption starts left of the
-            // button), or against the left or right edge.
-            const QFontMetrics metrics = painter.fontMetrics();
-            const int textWidth = metrics.horizontalAdvance(style.caption);
-            const int textHeight = metrics.height();
-            const int placed = placedAlignment(style.alignment, style.caption);
-            const int left = placed == ta_Left ? 0 : placed == ta_Right ? width - textWidth : (width - textWidth) / 2;
-            const QRect box(left, (height - textHeight) / 2, textWidth, textHeight);
+            QRect box;
+            const std::unique_ptr<QTextLayout> caption = buttonCaptionLayout(style, width, height, &box);
             painter.setClipRect(box);
-            layOutText(style.caption, painter.font(), ta_Left, textWidth, textHeight, false)->draw(&painter, box.topLeft());
+            caption->draw(&painter, box.topLeft());
         }
     }
     return finishWithBottomLeft(std::move(surface));

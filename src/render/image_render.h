@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+
+#include <memory>
 
 class TButtonItemInfo;
 class TImageListItemInfo;
@@ -39,6 +42,9 @@ ImageListPictureStyle imageListPictureStyle(const TImageListItemInfo &item);
 // The default image stretched, the caption centred by whole pixels in a regular font,
 // never wrapped and cut at the edges.
 QImage drawButtonPicture(const ButtonPictureStyle &style, int width, int height);
+// The caption's line as drawButtonPicture draws it: box is where in the button (it is cut
+// at the box's edges), the line in the box's coordinates.
+std::unique_ptr<QTextLayout> buttonCaptionLayout(const ButtonPictureStyle &style, int width, int height, QRect *box);
 
 // The image stretched; a vertical toolbar (any direction but horizontal) first mirrors
 // it along its main diagonal so rows become columns.

@@ -50,8 +50,12 @@ QString mnemonicText(const QString &text, QList<QTextLayout::FormatRange> *under
 std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, int alignment, int width, int height,
                                         bool wrap)
 {
+    // The text and emoji selectors draw nothing: a browser skips them when its font lacks
+    // them, where Qt would take some font of the system for them.
+    QString visible = withLineBreaks(text);
+    visible.remove(QChar(0xFE0E)).remove(QChar(0xFE0F));
     QList<QTextLayout::FormatRange> underlines;
-    QString shown = mnemonicText(withLineBreaks(text), &underlines);
+    QString shown = mnemonicText(visible, &underlines);
     shown.replace(u'\n', QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(shown, font);
     layout->setCacheEnabled(true);
@@ -114,6 +118,15 @@ TextPictureStyle textPictureStyle(const TTextItemInfo &item)
     return style;
 }
 
+std::unique_ptr<QTextLayout> textPictureLayout(const TextPictureStyle &style, int width, int height)
+{
+    QFont font = itemFont(style.fontType, style.fontSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    return layOutText(style.text, font, style.alignment, width, height, true);
+}
+
 QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
 {
     if (width < 1 || height < 1)
@@ -127,13 +140,9 @@ QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
     QImage surface = createDrawingSurface(width, height, background);
 
     if (!style.text.isEmpty()) {
-        QFont font = itemFont(style.fontType, style.fontSize);
-        font.setBold(style.bold);
-        font.setItalic(style.italic);
-        font.setUnderline(style.underline);
         QPainter painter(&surface);
         painter.setPen(colorFromWindowsColor(style.fontColor));
-        layOutText(style.text, font, style.alignment, width, height, true)->draw(&painter, QPointF(0, 0));
+        textPictureLayout(style, width, height)->draw(&painter, QPointF(0, 0));
     }
 
     std::optional<QRgb> transparent;

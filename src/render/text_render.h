@@ -44,5 +44,7 @@ std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, 
 // a mnemonic. Transparent colour: none with a filled background, else white, or for white
 // text (drawn on black) the bottom-left pixel's colour.
 QImage drawTextPicture(const TextPictureStyle &style, int width, int height);
+// The lines drawTextPicture draws, in the picture's coordinates.
+std::unique_ptr<QTextLayout> textPictureLayout(const TextPictureStyle &style, int width, int height);
 
 QImage drawText(const TTextItemInfo &item, int width, int height);

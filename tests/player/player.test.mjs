@@ -115,6 +115,7 @@ async function picturesSettled(page) {
     // Texts take their final place once their face has loaded, image strips once their
     // pictures have.
     await page.waitForFunction(() => !document.querySelector('#stage .text:not([data-lines])')
+        && !document.querySelector('#stage .button:not([data-caption])')
         && !document.querySelector('#stage .imagelist:not([data-row])'));
 }
 
@@ -743,4 +744,148 @@ test('the default button and toolbar pictures have the editor\'s transparent cor
         const different = differingPixels(editor, player, rect);
         assert.equal(different.length, 0, `${rect}: ${different.length} pixels differ: ${different.slice(0, 10).join(' ')}`);
     }
+});
+
+// The ten-writing-system showcase: the editor's lines and pictures of every page, the player's
+// pictures, lines and the fonts it drew each text with.
+let scriptsShowcase;
+async function scriptsPages() {
+    scriptsShowcase ??= (async () => {
+        const out = path.join(work, 'scripts');
+        fs.cpSync(path.join(templateDir, 'assets'), path.join(out, 'assets'), { recursive: true });
+        const pages = JSON.parse(execFileSync(process.env.QM_EDITOR_SCRIPTS, [out], { encoding: 'utf8' }));
+        const { context, page } = await openPlayer(800, 1200,
+            pathToFileURL(path.join(out, 'assets', 'player', 'index.html')).href);
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('DOM.enable');
+        await cdp.send('CSS.enable');
+        try {
+            await ready(page);
+            for (let p = 0; p < pages.length; p++) {
+                if (p > 0) {
+                    await page.evaluate(n => { location.hash = 'page=' + n; }, p);
+                    await waitForPage(page, p);
+                }
+                await page.evaluate(() => document.fonts.ready);
+                pages[p].player = PNG.sync.read(await page.screenshot());
+                pages[p].editor = PNG.sync.read(fs.readFileSync(path.join(out, `page-${p}.png`)));
+                pages[p].playerLines = await page.evaluate(items => items.map(({ rect: [left, top, width], kind, lines }, index) => {
+                    const element = [...document.querySelectorAll(kind === 'text' ? '#stage .text' : '#stage .button')]
+                        .find(e => {
+                            const r = e.getBoundingClientRect();
+                            return Math.abs(r.left - left) < 1 && Math.abs(r.top - top) < 1 && Math.abs(r.width - width) < 1;
+                        });
+                    if (!element) {
+                        return null;
+                    }
+                    element.dataset.probe = index;
+                    // Each character's line: the editor's line box its middle lies in.
+                    const found = lines.map(() => '');
+                    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+                    const range = document.createRange();
+                    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                        for (let i = 0; i < node.data.length;) {
+                            const size = node.data.codePointAt(i) > 0xFFFF ? 2 : 1;
+                            range.setStart(node, i);
+                            range.setEnd(node, i + size);
+                            const box = [...range.getClientRects()].find(r => r.height > 0);
+                            if (box) {
+                                const middle = (box.top + box.bottom) / 2;
+                                const line = lines.findIndex(l => middle >= l.top && middle < l.top + l.height);
+                                if (line >= 0) {
+                                    found[line] += node.data.substr(i, size);
+                                }
+                            }
+                            i += size;
+                        }
+                    }
+                    return found;
+                }), pages[p].items);
+                // The fonts of the system a text is drawn with (none but the package's may be).
+                const { root } = await cdp.send('DOM.getDocument', { depth: -1 });
+                pages[p].systemFonts = await Promise.all(pages[p].items.map(async (item, index) => {
+                    const { nodeIds } = await cdp.send('DOM.querySelectorAll',
+                        { nodeId: root.nodeId, selector: `[data-probe="${index}"], [data-probe="${index}"] *` });
+                    const system = new Set();
+                    for (const nodeId of nodeIds) {
+                        const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+                        fonts.filter(f => !f.isCustomFont).forEach(f => system.add(f.familyName));
+                    }
+                    return [...system];
+                }));
+                await page.evaluate(() => document.querySelectorAll('[data-probe]').forEach(e => delete e.dataset.probe));
+                if (process.env.QM_SCRIPTS_OUT) {
+                    fs.copyFileSync(path.join(out, `page-${p}.png`), path.join(process.env.QM_SCRIPTS_OUT, `editor-${p}.png`));
+                    fs.writeFileSync(path.join(process.env.QM_SCRIPTS_OUT, `player-${p}.png`), PNG.sync.write(pages[p].player));
+                }
+            }
+        } finally {
+            await context.close();
+        }
+        return pages;
+    })();
+    return scriptsShowcase;
+}
+
+// What a line is made of, whatever marks each side adds: no word joiners, line separators or
+// blanks at its end.
+function lineText(text) {
+    return text.replace(/[\u2060\u2028\n]/g, '').trimEnd();
+}
+
+// The ink of a rectangle of a white picture: its first and last rows and columns; null when none.
+function inkBox(png, [left, top, width, height]) {
+    let box = null;
+    for (let y = Math.max(0, top); y < Math.min(png.height, top + height); y++) {
+        for (let x = Math.max(0, left); x < Math.min(png.width, left + width); x++) {
+            const i = (y * png.width + x) * 4;
+            if (Math.max(255 - png.data[i], 255 - png.data[i + 1], 255 - png.data[i + 2]) > 96) {
+                box ??= { left: x, right: x, top: y, bottom: y };
+                box.left = Math.min(box.left, x);
+                box.right = Math.max(box.right, x);
+                box.top = Math.min(box.top, y);
+                box.bottom = Math.max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+test('ten writing systems break into the editor\'s lines, at its places, in the package\'s fonts', async () => {
+    const pages = await scriptsPages();
+    const faults = [];
+    for (const page of pages) {
+        page.items.forEach((item, i) => {
+            const where = `${page.name} ${item.kind} ${item.rect}`;
+            if (item.missingGlyphs || item.foreignFonts.length || item.uncovered || page.systemFonts[i].length) {
+                faults.push(`${where}: ${item.missingGlyphs} missing glyphs, the editor's fonts not ours ${item.foreignFonts}, characters no package font has "${item.uncovered}", the player's fonts of the system ${page.systemFonts[i]}`);
+            }
+            const player = page.playerLines[i];
+            if (!player) {
+                faults.push(`${where}: not in the player`);
+                return;
+            }
+            const expected = item.lines.map(l => lineText(l.text));
+            const actual = player.map(lineText);
+            if (JSON.stringify(expected) !== JSON.stringify(actual)) {
+                faults.push(`${where}: editor lines ${JSON.stringify(expected)}, player ${JSON.stringify(actual)}`);
+                return;
+            }
+            item.lines.forEach((line, n) => {
+                if (!expected[n]) {
+                    return;
+                }
+                const [left, , width] = item.rect;
+                const band = [left, line.top, width, line.height];
+                const e = inkBox(page.editor, band);
+                const p = inkBox(page.player, band);
+                if (!p) {
+                    faults.push(`${where} line ${n}: no ink in the player`);
+                } else if (!e || ['left', 'right', 'top', 'bottom'].some(k => Math.abs(e[k] - p[k]) > 1)) {
+                    faults.push(`${where} line ${n}: the editor's ink ${JSON.stringify(e)}, the player's ${JSON.stringify(p)}`);
+                }
+            });
+        });
+    }
+    assert.deepEqual(faults, []);
 });

@@ -505,7 +505,9 @@
         };
         var spec = node.style.fontStyle + ' ' + node.style.fontWeight + ' ' + node.style.fontSize + ' '
             + node.style.fontFamily;
-        document.fonts.load(spec, 'H').then(place, place);
+        // The face and the fallback fonts of this text's characters: a text is final once
+        // every font it draws with is there.
+        document.fonts.load(spec, 'H' + content).then(place, place);
         return node;
     }
 
@@ -637,6 +639,10 @@
         appendMnemonicText(inner, item.str('caption'), false);
         caption.appendChild(inner);
         node.appendChild(caption);
+        // data-caption tells when the fonts of the caption's characters are there.
+        var shown = function () { node.dataset.caption = 'shown'; };
+        document.fonts.load('400 ' + caption.style.fontSize + ' ' + caption.style.fontFamily, 'H' + item.str('caption'))
+            .then(shown, shown);
         if (clicked) {
             var pressed = new Image();
             pressed.src = assetUrl(clicked);   // loaded ahead, so the press shows at once
