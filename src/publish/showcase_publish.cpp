@@ -11,6 +11,7 @@
 #include "publish/picture_pack.h"
 #include "publish/player_fonts.h"
 #include "publish/showcase_check.h"
+#include "render/text_render.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -327,6 +328,15 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
                 color("shadowColor", t->ShadowColor());
                 if (t->alignment() != ta_Left)
                     attr("alignment", t->alignment());
+                // Where the editor's lines wrap, as offsets in the text with each line break one
+                // "\n" (as a reader of the file sees it): the player breaks its lines there.
+                TextPictureStyle style = textPictureStyle(*t);
+                style.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+                QStringList wraps;
+                for (const int offset : textWraps(style, int(roundHalfEven(t->width()))))
+                    wraps << QString::number(offset);
+                if (!wraps.isEmpty())
+                    text("wraps", wraps.join(u' '));
                 xml.AddValue(node, t->text());
                 break;
             }

@@ -2,23 +2,61 @@
 
 #include "document/item_info.h"
 #include "render/item_font.h"
+#include "app/paths.h"
 #include "render/item_picture.h"
+#include "render/private_fonts.h"
 
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QtMath>
+
+#include <limits>
 
 namespace {
 
 constexpr qint32 kWindowsWhite = 0xFFFFFF;
 
-// CR LF, and a lone CR or LF, each start a new line.
-QString withLineBreaks(const QString &text)
+// The text as drawn: CR LF, a lone CR and LF break lines (as line separators); "&x" shows x
+// underlined, "&&" shows "&", a last lone "&" nothing; the text and emoji selectors are left
+// out (they draw nothing: a browser skips them when its font lacks them, where Qt would take
+// some font of the system for them). sources: for each character shown, the offset in text
+// its writing starts at (the "&" of a mnemonic).
+QString shownText(const QString &text, QList<QTextLayout::FormatRange> *underlines, QList<int> *sources)
 {
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return result;
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype source = i;
+        bool marked = false;
+        if (text.at(i) == u'&') {
+            if (++i == text.size())
+                break;
+            marked = text.at(i) != u'&';
+        }
+        QChar c = text.at(i);
+        if (c == QChar(0xFE0E) || c == QChar(0xFE0F))
+            continue;
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            c = QChar::LineSeparator;
+        }
+        if (marked && underlines) {
+            QTextLayout::FormatRange range;
+            range.start = int(shown.size());
+            range.length = 1;
+            range.format.setFontUnderline(true);
+            underlines->append(range);
+        }
+        if (sources)
+            sources->append(int(source));
+        shown += c;
+    }
+    return shown;
 }
 
 } // namespace
@@ -47,19 +85,85 @@ QString mnemonicText(const QString &text, QList<QTextLayout::FormatRange> *under
     return shown;
 }
 
-std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, int alignment, int width, int height,
-                                        bool wrap)
+namespace {
+
+// Characters our face lacks draw in a fallback font, and those have no italics (and some no
+// bold): a browser draws them upright (and regular), not slanted (or thickened) as Qt
+// would. Marks, joiners and selectors go with the character before them, so that what
+// shapes together stays in one font.
+QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont &font)
 {
-    // The text and emoji selectors draw nothing: a browser skips them when its font lacks
-    // them, where Qt would take some font of the system for them.
-    QString visible = withLineBreaks(text);
-    visible.remove(QChar(0xFE0E)).remove(QChar(0xFE0F));
-    QList<QTextLayout::FormatRange> underlines;
-    QString shown = mnemonicText(visible, &underlines);
-    shown.replace(u'\n', QChar::LineSeparator);
+    QList<QTextLayout::FormatRange> ranges;
+    // A face without italics (mono) is slanted on both sides, fallback fonts with it.
+    bool upright = false;
+    if (font.italic()) {
+        const QStringList styles = QFontDatabase::styles(QFontInfo(font).family());
+        upright = std::any_of(styles.cbegin(), styles.cend(),
+                              [](const QString &style) { return style.contains(QLatin1String("Italic")); });
+    }
+    if (!upright && !font.bold())
+        return ranges;
+    const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Any);
+    QList<QRawFont> fallbacks;
+    QList<bool> fallbackBold;
+    const QString folder = fontsFolder() + QStringLiteral("fallback/");
+    for (const TFallbackFont &fallback : fallbackFonts()) {
+        QFont regular(fallback.family);
+        regular.setPixelSize(font.pixelSize());
+        fallbacks << QRawFont::fromFont(regular, QFontDatabase::Any);
+        fallbackBold << (!fallback.boldFile.isEmpty() && QFileInfo::exists(folder + fallback.boldFile));
+    }
+    QTextCharFormat style;
+    bool previous = false;
+    for (qsizetype i = 0; i < shown.size();) {
+        const char32_t c = shown.at(i).isHighSurrogate() && i + 1 < shown.size()
+                               ? QChar::surrogateToUcs4(shown.at(i), shown.at(i + 1))
+                               : char32_t(shown.at(i).unicode());
+        const int length = c > 0xFFFF ? 2 : 1;
+        const QChar::Category category = QChar::category(c);
+        const bool attached = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                              || category == QChar::Mark_Enclosing || category == QChar::Other_Format;
+        bool restyled = previous;
+        QTextCharFormat format;
+        if (!attached) {
+            restyled = !face.supportsCharacter(uint(c));
+            if (restyled) {
+                if (upright)
+                    format.setFontItalic(false);
+                if (font.bold()) {
+                    for (qsizetype f = 0; f < fallbacks.size(); ++f) {
+                        if (fallbacks.at(f).supportsCharacter(uint(c))) {
+                            if (!fallbackBold.at(f))
+                                format.setFontWeight(QFont::Normal);
+                            break;
+                        }
+                    }
+                }
+                style = format;
+            }
+        }
+        if (restyled && !style.properties().isEmpty()) {
+            if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == i
+                && ranges.last().format == style)
+                ranges.last().length += length;
+            else
+                ranges.append({int(i), length, style});
+        }
+        previous = restyled;
+        i += length;
+    }
+    return ranges;
+}
+
+std::unique_ptr<QTextLayout> layOut(const QString &text, const QFont &font, int alignment, int width, int height,
+                                    bool wrap, QList<int> *sources)
+{
+    QList<QTextLayout::FormatRange> formats;
+    const QString shown = shownText(text, &formats, sources);
+    formats += fallbackStyles(shown, font);
     auto layout = std::make_unique<QTextLayout>(shown, font);
     layout->setCacheEnabled(true);
-    layout->setFormats(underlines);
+    layout->setFormats(formats);
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     // The paragraph's direction by its first strong character; lines are placed below by
@@ -93,6 +197,31 @@ std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, 
     }
     layout->endLayout();
     return layout;
+}
+
+} // namespace
+
+std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, int alignment, int width, int height,
+                                        bool wrap)
+{
+    return layOut(text, font, alignment, width, height, wrap, nullptr);
+}
+
+QList<int> textWraps(const TextPictureStyle &style, int width)
+{
+    QFont font = itemFont(style.fontType, style.fontSize);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    QList<int> sources;
+    const auto layout = layOut(style.text, font, style.alignment, width, std::numeric_limits<int>::max(), true, &sources);
+    const QString shown = layout->text();
+    QList<int> wraps;
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const int start = layout->lineAt(i).textStart();
+        if (start > 0 && start < sources.size() && shown.at(start - 1) != QChar::LineSeparator)
+            wraps.append(sources.at(start));
+    }
+    return wraps;
 }
 
 int placedAlignment(int alignment, const QString &text)

@@ -44,6 +44,10 @@ std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, 
 // a mnemonic. Transparent colour: none with a filled background, else white, or for white
 // text (drawn on black) the bottom-left pixel's colour.
 QImage drawTextPicture(const TextPictureStyle &style, int width, int height);
+// Where the lines of the text wrap (not those that start after a line break): the offsets in
+// style.text their first characters are written at, for every line, shown in the box or not.
+// The player breaks its lines there, so that both show the same lines.
+QList<int> textWraps(const TextPictureStyle &style, int width);
 // The lines drawTextPicture draws, in the picture's coordinates.
 std::unique_ptr<QTextLayout> textPictureLayout(const TextPictureStyle &style, int width, int height);
 

@@ -839,7 +839,7 @@ function inkBox(png, [left, top, width, height]) {
     for (let y = Math.max(0, top); y < Math.min(png.height, top + height); y++) {
         for (let x = Math.max(0, left); x < Math.min(png.width, left + width); x++) {
             const i = (y * png.width + x) * 4;
-            if (Math.max(255 - png.data[i], 255 - png.data[i + 1], 255 - png.data[i + 2]) > 96) {
+            if (Math.max(255 - png.data[i], 255 - png.data[i + 1], 255 - png.data[i + 2]) > 32) {
                 box ??= { left: x, right: x, top: y, bottom: y };
                 box.left = Math.min(box.left, x);
                 box.right = Math.max(box.right, x);

@@ -202,10 +202,18 @@
     // shows one "&". With underline the editor underlines a line up to its last visible
     // character, and of the blanks after it only the first one before a line break, all of
     // them at the end of the text when the line fits the box with them, none where the line
-    // wraps. Returns what endUnderlines decides once the text is laid out.
-    function appendMnemonicText(node, value, underline) {
-        var groups = [];   // runs of one kind ('break', 'blank' or 'ink'), marked or not
+    // wraps. wraps: the offsets in value where the editor starts a wrapped line (the lines
+    // break there); none when the browser is to wrap. Returns what endUnderlines decides once
+    // the text is laid out.
+    function appendMnemonicText(node, value, underline, wraps) {
+        var groups = [];   // runs of one kind ('break', 'wrap', 'blank' or 'ink'), marked or not
         for (var i = 0; i < value.length; ++i) {
+            if (wraps && wraps[i]) {
+                if (groups.length && groups[groups.length - 1].kind === 'blank') {
+                    groups[groups.length - 1].beforeWrap = true;
+                }
+                groups.push({ kind: 'wrap' });
+            }
             var c = value.charAt(i);
             var marked = false;
             if (c === '&') {
@@ -228,7 +236,7 @@
         for (var g = groups.length - 1; g >= 0; --g) {
             if (groups[g].kind === 'blank') {
                 groups[g].before = next;
-            } else {
+            } else if (groups[g].kind !== 'wrap') {
                 next = groups[g].kind;
             }
         }
@@ -243,8 +251,23 @@
             return span;
         };
         groups.forEach(function (group) {
+            // A wrapped line starts here: the blanks before it hang at the end of the line
+            // above, as where the browser wraps.
+            if (group.kind === 'wrap') {
+                node.appendChild(document.createElement('br'));
+                return;
+            }
+            // The blanks at the end of a wrapped line take no room (the editor places the line
+            // by its visible text) and are never underlined.
+            if (group.beforeWrap) {
+                var hanging = document.createElement('span');
+                hanging.className = 'wrapped';
+                hanging.textContent = group.text;
+                node.appendChild(hanging);
+                return;
+            }
             var decorated = underline || group.marked;
-            var text = group.text;
+            var text = group.kind === 'ink' ? keepTogether(group.text) : group.text;
             if (group.kind === 'blank' && decorated && group.before === 'ink') {
                 waiting.push(underlined(text));
                 text = '';
@@ -487,7 +510,12 @@
         var rightToLeft = startsRightToLeft(content);
         node.dir = rightToLeft ? 'rtl' : 'ltr';
         node.style.textAlign = placed(item.attr('alignment', 0), rightToLeft);
-        var underlines = appendMnemonicText(lines, keepTogether(content), item.flag('underline'));
+        var wraps = null;
+        if (item.str('wraps')) {
+            wraps = {};
+            item.str('wraps').split(' ').forEach(function (offset) { wraps[offset] = true; });
+        }
+        var underlines = appendMnemonicText(lines, content, item.flag('underline'), wraps);
         node.appendChild(lines);
 
         // The editor's line pitch, and its first baseline once the face is there to measure
