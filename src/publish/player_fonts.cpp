@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRawFont>
 #include <QSaveFile>
 
 #include <hb-subset.h>
@@ -166,6 +167,49 @@ QList<FallbackFace> fallbackFaces(bool bold)
     return faces;
 }
 
+// The editor draws a colour bitmap font (emoji) at another size than its design advance says,
+// where a browser follows the advance: the face is scaled to the editor's size (size-adjust),
+// measured on a character it draws. Empty when the sizes agree or the font is not registered.
+QString sizeAdjust(const FallbackFace &face, char32_t sample)
+{
+    // Once per font and run.
+    static QMutex mutex;
+    static QHash<QString, QString> adjusts;
+    const QMutexLocker lock(&mutex);
+    const auto known = adjusts.constFind(face.path);
+    if (known != adjusts.cend())
+        return *known;
+    QString &adjust = adjusts[face.path];
+    const auto found = std::find_if(fallbackFonts().cbegin(), fallbackFonts().cend(), [&](const TFallbackFont &font) {
+        return face.path.endsWith(u'/' + font.regularFile) || face.path.endsWith(u'/' + font.boldFile);
+    });
+    if (found == fallbackFonts().cend() || !fallbackFamilies().contains(found->family))
+        return adjust;
+    HbBlob blob(hb_blob_create_from_file(QFile::encodeName(face.path).constData()));
+    HbFace hbFace(hb_face_create(blob.get(), unsigned(face.faceIndex)));
+    HbBlob bitmaps(hb_face_reference_table(hbFace.get(), HB_TAG('C', 'B', 'D', 'T')));
+    if (hb_blob_get_length(bitmaps.get()) == 0)
+        return adjust;
+    constexpr int kPixels = 100;
+    QFont font(found->family);
+    font.setPixelSize(kPixels);
+    const QRawFont drawn = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = drawn.glyphIndexesForString(QString::fromUcs4(&sample, 1));
+    if (drawn.familyName().compare(found->family, Qt::CaseInsensitive) != 0 || glyphs.isEmpty() || glyphs.first() == 0)
+        return adjust;
+    const qreal editor = drawn.advancesForGlyphIndexes(glyphs).value(0).x();
+    hb_font_t *hbFont = hb_font_create(hbFace.get());
+    hb_codepoint_t glyph = 0;
+    qreal design = 0;
+    if (hb_font_get_nominal_glyph(hbFont, hb_codepoint_t(sample), &glyph))
+        design = qreal(hb_font_get_glyph_h_advance(hbFont, glyph)) * kPixels / hb_face_get_upem(hbFace.get());
+    hb_font_destroy(hbFont);
+    if (design <= 0 || qAbs(editor / design - 1) < 0.01)
+        return adjust;
+    adjust = QStringLiteral(" size-adjust: %1%;").arg(QString::number(100 * editor / design, 'f', 2));
+    return adjust;
+}
+
 QString unicodeRange(QList<char32_t> characters)
 {
     std::sort(characters.begin(), characters.end());
@@ -224,8 +268,13 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, c
                     continue;
                 const QSet<char32_t> face = fontCoverage(fontsFolder() + faceFile);
                 QSet<char32_t> lacking;
+                // Joiners and selectors shape with the letters or emoji around them: each
+                // fallback font taken carries those it has, so that a sequence stays in one font.
+                QList<char32_t> joiners;
                 for (const char32_t c : *characters) {
-                    if (!face.contains(c) && !blank(c))
+                    if (QChar::category(c) == QChar::Other_Format || variationSelector(c))
+                        joiners << c;
+                    else if (!face.contains(c) && !blank(c))
                         lacking.insert(c);
                 }
                 for (const FallbackFace &fallback : fallbackFaces(bold)) {
@@ -239,6 +288,10 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, c
                     }
                     if (taken.isEmpty())
                         continue;
+                    for (const char32_t c : std::as_const(joiners)) {
+                        if (covered.contains(c))
+                            taken << c;
+                    }
                     auto &subset = subsets[fallback.subsetName()];
                     subset.first = fallback;
                     for (const char32_t c : std::as_const(taken)) {
@@ -246,10 +299,11 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, c
                         subset.second.insert(c);
                     }
                     rules << QStringLiteral("@font-face { font-family: \"%1\"; src: url(\"fonts/%2\"); font-weight: %3; "
-                                            "font-style: %4; unicode-range: %5; }")
+                                            "font-style: %4; unicode-range: %5;%6 }")
                                  .arg(QLatin1String(family.family), fallback.subsetName(),
                                       bold ? QStringLiteral("700") : QStringLiteral("400"),
-                                      italic ? QStringLiteral("italic") : QStringLiteral("normal"), unicodeRange(taken));
+                                      italic ? QStringLiteral("italic") : QStringLiteral("normal"), unicodeRange(taken),
+                                      sizeAdjust(fallback, taken.first()));
                 }
             }
         }

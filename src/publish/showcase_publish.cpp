@@ -329,14 +329,14 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
                 if (t->alignment() != ta_Left)
                     attr("alignment", t->alignment());
                 // Where the editor's lines wrap, as offsets in the text with each line break one
-                // "\n" (as a reader of the file sees it): the player breaks its lines there.
+                // "\n" (as a reader of the file sees it): the player breaks its lines there and
+                // nowhere else (empty: nowhere).
                 TextPictureStyle style = textPictureStyle(*t);
                 style.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
                 QStringList wraps;
                 for (const int offset : textWraps(style, int(roundHalfEven(t->width()))))
                     wraps << QString::number(offset);
-                if (!wraps.isEmpty())
-                    text("wraps", wraps.join(u' '));
+                text("wraps", wraps.join(u' '));
                 xml.AddValue(node, t->text());
                 break;
             }

@@ -94,6 +94,7 @@
         item.attr = function (name, fallback) { return int(element, name, fallback); };
         item.flag = function (name) { return bool(element, name); };
         item.str = function (name) { return text(element, name); };
+        item.has = function (name) { return element.hasAttribute(name); };
         item.color = function (name) { return cssColor(names[name]); };
         if (item.kind === KIND.imageList) {
             item.content = '';
@@ -510,10 +511,13 @@
         var rightToLeft = startsRightToLeft(content);
         node.dir = rightToLeft ? 'rtl' : 'ltr';
         node.style.textAlign = placed(item.attr('alignment', 0), rightToLeft);
+        // The editor's lines, where the build wrote them: the text breaks at its wraps and
+        // line breaks only. Without them (an older build) the browser wraps.
         var wraps = null;
-        if (item.str('wraps')) {
+        if (item.has('wraps')) {
             wraps = {};
             item.str('wraps').split(' ').forEach(function (offset) { wraps[offset] = true; });
+            node.classList.add('wrapped-by-editor');
         }
         var underlines = appendMnemonicText(lines, content, item.flag('underline'), wraps);
         node.appendChild(lines);
@@ -656,6 +660,11 @@
         caption.className = 'caption';
         caption.style.fontFamily = family(item.attr('fontName', 0));
         caption.style.fontSize = fontPixels(item.attr('fontSize', 12));
+        // The face's pitch, whatever fallback font draws the caption, as in the editor.
+        var pitch = editorLines(item.attr('fontName', 0), false, false, pixelSize(item.attr('fontSize', 12)));
+        if (pitch) {
+            caption.style.lineHeight = pitch.pitch + 'px';
+        }
         caption.style.color = item.color('fontColor');
         // The caption box stays left-to-right, so that its start and end are left and
         // right; the caption's own words take their direction.
