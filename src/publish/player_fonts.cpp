@@ -317,7 +317,7 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, c
         QList<char32_t> sorted(it.value().second.cbegin(), it.value().second.cend());
         std::sort(sorted.begin(), sorted.end());
         const QByteArray key = TDerivedFiles::key(
-            {fileIdentity(face.path), QByteArray::number(face.faceIndex), QByteArray(hb_version_string()), "subset-v2",
+            {fileIdentity(face.path), QByteArray::number(face.faceIndex), QByteArray(hb_version_string()), "subset-v3",
              QByteArray(reinterpret_cast<const char *>(sorted.constData()), sorted.size() * qsizetype(sizeof(char32_t)))});
         if (derived.place(key, target)) {
             bytes += QFileInfo(target).size();
@@ -353,8 +353,11 @@ QByteArray subsetFont(const QByteArray &font, const QSet<char32_t> &characters, 
     // editor, instead of vanishing.
     hb_subset_input_set_flags(input.get(), hb_subset_input_get_flags(input.get()) | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     hb_set_t *unicodes = hb_subset_input_unicode_set(input.get());
-    for (const char32_t c : characters)
+    // A right-to-left run draws a bracket or quote mark as its mirror image: the mirror stays too.
+    for (const char32_t c : characters) {
         hb_set_add(unicodes, hb_codepoint_t(c));
+        hb_set_add(unicodes, hb_codepoint_t(QChar::mirroredChar(c)));
+    }
     // The browser's automatic hinter measures a script's heights and stem widths on
     // reference letters of the font, and hints a glyph by the script its character code
     // belongs to: the letters stay, and so do the codes of the ligatures (fi, fl, ...) the
@@ -396,7 +399,7 @@ qint64 trimPlayerFonts(const TPageList &pages, const QString &fontsFolder, const
         QList<char32_t> sorted(characters->cbegin(), characters->cend());
         std::sort(sorted.begin(), sorted.end());
         const QString source = sourceFolder.isEmpty() ? QString() : QDir(sourceFolder).filePath(name);
-        const QByteArray key = TDerivedFiles::key({fileIdentity(QFileInfo::exists(source) ? source : path), QByteArray(hb_version_string()), "subset-v2",
+        const QByteArray key = TDerivedFiles::key({fileIdentity(QFileInfo::exists(source) ? source : path), QByteArray(hb_version_string()), "subset-v3",
                                                    QByteArray(reinterpret_cast<const char *>(sorted.constData()),
                                                               sorted.size() * qsizetype(sizeof(char32_t)))});
         if (subsets.place(key, path)) {

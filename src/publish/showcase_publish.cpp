@@ -334,8 +334,13 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
                 TextPictureStyle style = textPictureStyle(*t);
                 style.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
                 QStringList wraps;
-                for (const int offset : textWraps(style, int(roundHalfEven(t->width()))))
-                    wraps << QString::number(offset);
+                // With the directions either side where they matter: "12:lr".
+                for (const TTextWrap &wrap : textWraps(style, int(roundHalfEven(t->width())))) {
+                    QString entry = QString::number(wrap.offset);
+                    if (wrap.before && wrap.after)
+                        entry += u':' + QString(QChar(wrap.before)) + QChar(wrap.after);
+                    wraps << entry;
+                }
                 text("wraps", wraps.join(u' '));
                 xml.AddValue(node, t->text());
                 break;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -207,7 +208,7 @@ std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, 
     return layOut(text, font, alignment, width, height, wrap, nullptr);
 }
 
-QList<int> textWraps(const TextPictureStyle &style, int width)
+QList<TTextWrap> textWraps(const TextPictureStyle &style, int width)
 {
     QFont font = itemFont(style.fontType, style.fontSize);
     font.setBold(style.bold);
@@ -215,11 +216,62 @@ QList<int> textWraps(const TextPictureStyle &style, int width)
     QList<int> sources;
     const auto layout = layOut(style.text, font, style.alignment, width, std::numeric_limits<int>::max(), true, &sources);
     const QString shown = layout->text();
-    QList<int> wraps;
+    // The bidirectional class of each character (a surrogate pair's on both halves).
+    QList<QChar::Direction> classes(shown.size(), QChar::DirON);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool pair = shown.at(i).isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate();
+        classes[i] = QChar::direction(pair ? QChar::surrogateToUcs4(shown.at(i), shown.at(i + 1)) : shown.at(i).unicode());
+        if (pair)
+            classes[++i] = classes[i - 1];
+    }
+    const bool rightToLeftText = style.text.isRightToLeft();
+    const bool mixed = std::any_of(classes.cbegin(), classes.cend(),
+                                   [](QChar::Direction d) { return d == QChar::DirR || d == QChar::DirAL; });
+    // The last strong character before index: 'l', 'r' or 'a' (Arabic letter); the
+    // paragraph's direction when there is none.
+    auto strongBefore = [&](qsizetype index) {
+        for (qsizetype i = index - 1; i >= 0; --i) {
+            if (classes.at(i) == QChar::DirL)
+                return u'l';
+            if (classes.at(i) == QChar::DirR)
+                return u'r';
+            if (classes.at(i) == QChar::DirAL)
+                return u'a';
+        }
+        return rightToLeftText ? u'r' : u'l';
+    };
+    // How what follows index counts for the neutrals before it: its first strong character or
+    // number (a European number after a left-to-right letter counts as one).
+    auto weakAfter = [&](qsizetype index) {
+        for (qsizetype i = index; i < classes.size(); ++i) {
+            switch (classes.at(i)) {
+            case QChar::DirL:
+                return u'l';
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+                return u'r';
+            case QChar::DirEN:
+                return strongBefore(i) == u'l' ? u'l' : u'r';
+            default:
+                break;
+            }
+        }
+        return rightToLeftText ? u'r' : u'l';
+    };
+    QList<TTextWrap> wraps;
     for (int i = 1; i < layout->lineCount(); ++i) {
-        const int start = layout->lineAt(i).textStart();
-        if (start > 0 && start < sources.size() && shown.at(start - 1) != QChar::LineSeparator)
-            wraps.append(sources.at(start));
+        const QTextLine line = layout->lineAt(i);
+        const int start = line.textStart();
+        if (start <= 0 || start >= sources.size() || shown.at(start - 1) == QChar::LineSeparator)
+            continue;
+        TTextWrap wrap;
+        wrap.offset = sources.at(start);
+        if (mixed) {
+            wrap.before = weakAfter(start);
+            wrap.after = strongBefore(start);
+        }
+        wraps.append(wrap);
     }
     return wraps;
 }

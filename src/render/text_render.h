@@ -44,10 +44,21 @@ std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, 
 // a mnemonic. Transparent colour: none with a filled background, else white, or for white
 // text (drawn on black) the bottom-left pixel's colour.
 QImage drawTextPicture(const TextPictureStyle &style, int width, int height);
-// Where the lines of the text wrap (not those that start after a line break): the offsets in
-// style.text their first characters are written at, for every line, shown in the box or not.
-// The player breaks its lines there, so that both show the same lines.
-QList<int> textWraps(const TextPictureStyle &style, int width);
+// A line of a text that wraps: the offset in the text its first character is written at and,
+// for a text with right-to-left writing, the directions a browser needs either side of the
+// wrap to order each line as the editor orders the whole text ('l' left to right, 'r' right
+// to left, 'a' Arabic letter; 0 none): what the text after the wrap counts as for the end of
+// the line above, and the last strong direction before the wrap for the line below.
+struct TTextWrap
+{
+    int offset = 0;
+    char16_t before = 0;
+    char16_t after = 0;
+};
+
+// Where the lines of the text wrap (not those that start after a line break), for every line,
+// shown in the box or not. The player breaks its lines there, so that both show the same lines.
+QList<TTextWrap> textWraps(const TextPictureStyle &style, int width);
 // The lines drawTextPicture draws, in the picture's coordinates.
 std::unique_ptr<QTextLayout> textPictureLayout(const TextPictureStyle &style, int width, int height);
 

@@ -830,7 +830,7 @@ async function scriptsPages() {
 // What a line is made of, whatever marks each side adds: no word joiners, line separators or
 // blanks at its end.
 function lineText(text) {
-    return text.replace(/[\u2060\u2028\n\ufe0e\ufe0f]/g, '').trimEnd();
+    return text.replace(/[\u2060\u2028\n\ufe0e\ufe0f\u200e\u200f\u061c]/g, '').trimEnd();
 }
 
 // The ink of a rectangle of a white picture: its first and last rows and columns; null when none.

@@ -210,10 +210,13 @@
         var groups = [];   // runs of one kind ('break', 'wrap', 'blank' or 'ink'), marked or not
         for (var i = 0; i < value.length; ++i) {
             if (wraps && wraps[i]) {
-                if (groups.length && groups[groups.length - 1].kind === 'blank') {
-                    groups[groups.length - 1].beforeWrap = true;
+                var directions = typeof wraps[i] === 'string' ? wraps[i] : '';
+                var blanks = groups.length && groups[groups.length - 1].kind === 'blank' ? groups[groups.length - 1] : null;
+                if (blanks) {
+                    blanks.beforeWrap = true;
+                    blanks.endMark = directions.charAt(0);
                 }
-                groups.push({ kind: 'wrap' });
+                groups.push({ kind: 'wrap', endMark: blanks ? '' : directions.charAt(0), startMark: directions.charAt(1) });
             }
             var c = value.charAt(i);
             var marked = false;
@@ -254,13 +257,19 @@
         groups.forEach(function (group) {
             // A wrapped line starts here: the blanks before it hang at the end of the line
             // above, as where the browser wraps.
+            // A browser orders the characters of each line on its own: a mark of the way the
+            // last visible character above a wrap and the first one below it run in the whole
+            // text keeps them so.
             if (group.kind === 'wrap') {
+                appendMark(node, group.endMark);
                 node.appendChild(document.createElement('br'));
+                appendMark(node, group.startMark);
                 return;
             }
             // The blanks at the end of a wrapped line take no room (the editor places the line
             // by its visible text) and are never underlined.
             if (group.beforeWrap) {
+                appendMark(node, group.endMark);
                 var hanging = document.createElement('span');
                 hanging.className = 'wrapped';
                 hanging.textContent = group.text;
@@ -296,6 +305,14 @@
             first = group.kind !== 'blank';
         });
         return layout;
+    }
+
+    // "r": a right-to-left mark, "l": a left-to-right one, "a": an Arabic letter mark, else none.
+    var MARKS = { l: '\u200e', r: '\u200f', a: '\u061c' };
+    function appendMark(node, direction) {
+        if (MARKS[direction]) {
+            node.appendChild(document.createTextNode(MARKS[direction]));
+        }
     }
 
     // Blanks where the browser wrapped the line hang at its end: no underline there. Blanks
@@ -516,7 +533,12 @@
         var wraps = null;
         if (item.has('wraps')) {
             wraps = {};
-            item.str('wraps').split(' ').forEach(function (offset) { wraps[offset] = true; });
+            item.str('wraps').split(' ').forEach(function (wrap) {
+                var parts = wrap.split(':');
+                if (parts[0]) {
+                    wraps[parts[0]] = parts[1] || true;
+                }
+            });
             node.classList.add('wrapped-by-editor');
         }
         var underlines = appendMnemonicText(lines, content, item.flag('underline'), wraps);
