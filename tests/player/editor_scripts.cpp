@@ -267,6 +267,7 @@ int main(int argc, char **argv)
                 faceFile = playerFontFile(text->fontType(), bold, italic);
                 shown = text->text();
                 described.insert(QStringLiteral("kind"), QStringLiteral("text"));
+                described.insert(QStringLiteral("fontName"), text->fontType());
             } else if (const auto *button = itemCast<TButtonItemInfo>(entry.item)) {
                 QRect box;
                 const auto layout = buttonCaptionLayout(buttonPictureStyle(*button), entry.rect.width(),
@@ -276,6 +277,7 @@ int main(int argc, char **argv)
                 faceFile = playerFontFile(button->fontType(), false, false);
                 shown = button->caption();
                 described.insert(QStringLiteral("kind"), QStringLiteral("caption"));
+                described.insert(QStringLiteral("fontName"), button->fontType());
             } else {
                 continue;
             }
