@@ -7,6 +7,7 @@
 #include "render/item_picture.h"
 #include "render/item_render.h"
 #include "render/private_fonts.h"
+#include "render/text_render.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -149,6 +150,8 @@ private slots:
     void alignment();
     void fallbackChain_data();
     void fallbackChain();
+    void textWraps_data();
+    void textWraps();
 
     void toolbarTransposition();
     void shippedPicturesTransparentOutside_data();
@@ -542,6 +545,49 @@ void TestRender::fallbackChain_data()
     QTest::newRow("Devanagari") << u"\u0928\u092E\u0938\u094D\u0924\u0947"_s << u"Noto Sans Devanagari"_s;
     QTest::newRow("Thai") << u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"_s << u"Noto Sans Thai"_s;
     QTest::newRow("Georgian") << u"\u10D2\u10D0\u10DB\u10D0\u10E0\u10EF\u10DD\u10D1\u10D0"_s << u"Noto Sans Georgian"_s;
+    QTest::newRow("Chinese") << u"\u8336\u53F6\u5E97"_s << u"Noto Sans CJK SC"_s;
+    QTest::newRow("Korean") << u"\uAC00\uAC8C"_s << u"Noto Sans CJK SC"_s;
+    QTest::newRow("emoji") << u"\U0001F34E\U0001F34A"_s << u"Noto Color Emoji"_s;
+}
+
+void TestRender::textWraps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("wraps");   // offset, then the directions either side if any
+    // Offsets count in the text as written: "&" marks and CR LF pairs included.
+    QTest::newRow("words") << u"aaaa bbbb cccc"_s << 60 << QStringList{u"5"_s, u"10"_s};
+    QTest::newRow("mnemonic") << u"a&bcd &efgh"_s << 50 << QStringList{u"6"_s};
+    QTest::newRow("line break") << u"aaaa\r\nbbbb cccc"_s << 60 << QStringList{u"11"_s};
+    QTest::newRow("no wrap") << u"aaaa\nbbbb"_s << 200 << QStringList{};
+    QTest::newRow("number kept whole") << u"Call 03-1234567"_s << 70 << QStringList{u"5"_s};
+    QTest::newRow("Korean by words") << u"\uAC00\uAC00\uAC00\uAC00 \uAC00\uAC00"_s << 70 << QStringList{u"5"_s};
+    // A right-to-left text: after the wrap a number the Hebrew before it makes right to left;
+    // before it a word the Latin after it makes left to right.
+    QTest::newRow("Hebrew then number") << u"\u05E9\u05DC\u05D5\u05DD 2024"_s << 40 << QStringList{u"5:rr"_s};
+    QTest::newRow("Latin then number") << u"\u05E9 Tel. 0312"_s << 60 << QStringList{u"7:ll"_s};
+}
+
+void TestRender::textWraps()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QStringList, wraps);
+    TextPictureStyle style;
+    style.text = text;
+    style.fontType = 2;   // mono: every character as wide as the next
+    style.fontSize = 12;
+    QStringList found;
+    for (const TTextWrap &wrap : ::textWraps(style, width)) {
+        QString entry = QString::number(wrap.offset);
+        if (wrap.before)
+            entry += u':' + QString(QChar(wrap.before)) + QChar(wrap.after);
+        found << entry;
+    }
+    QCOMPARE(found, wraps);
+    // The editor draws those lines.
+    const auto layout = textPictureLayout(style, width, 1000);
+    QCOMPARE(layout->lineCount(), text.count(u'\n') + wraps.size() + 1);
 }
 
 void TestRender::fallbackChain()
