@@ -6,6 +6,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -35,9 +36,18 @@ int usageError(const char *what, const char *argument)
     return 2;
 }
 
+// Builds lay texts out as the editor does, with its fonts: a GUI application, off screen (a
+// build needs no display, and one that cannot be reached must not stop it).
+void useFontsOffScreen()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 int runHeadless(int argc, char **argv, QStringList arguments, bool check = false, bool demo = false)
 {
-    QCoreApplication app(argc, argv);
+    useFontsOffScreen();
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QM_VERSION_TEXT));
     if (demo) {
@@ -54,12 +64,20 @@ int runHeadless(int argc, char **argv, QStringList arguments, bool check = false
 int main(int argc, char **argv)
 {
     const bool web = argc > 1 && std::strcmp(argv[1], "web") == 0;
-    if (web || (argc > 1 && std::strcmp(argv[1], "import-pdf") == 0)) {
+    if (web) {
+        useFontsOffScreen();
+        QGuiApplication app(argc, argv);
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        return runWebCommand(arguments);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "import-pdf") == 0) {
         QCoreApplication app(argc, argv);
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments.append(QString::fromLocal8Bit(argv[i]));
-        return web ? runWebCommand(arguments) : runImportPdfCommand(arguments);
+        return runImportPdfCommand(arguments);
     }
     const bool command = argc > 1 && (std::strcmp(argv[1], "build") == 0 || std::strcmp(argv[1], "check") == 0);
     if (command) {

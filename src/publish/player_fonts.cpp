@@ -6,7 +6,7 @@
 #include "document/item_info.h"
 #include "publish/derived_files.h"
 #include "publish/package_writer.h"
-#include "render/private_fonts.h"
+#include "render/fallback_fonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,8 @@
 #include <QMutex>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -210,6 +212,20 @@ QString sizeAdjust(const FallbackFace &face, char32_t sample)
     return adjust;
 }
 
+// The writing a fallback font serves when its words take their spaces from it in the editor
+// (Syriac, Thaana, the scripts of India and Sri Lanka, Khmer); empty for the others.
+QString ownSpaceScript(const FallbackFace &face)
+{
+    static const QStringList kScripts = {u"Syriac"_s,  u"Thaana"_s,  u"Devanagari"_s, u"Bengali"_s,   u"Gurmukhi"_s,
+                                         u"Gujarati"_s, u"Oriya"_s,  u"Tamil"_s,      u"Telugu"_s,    u"Kannada"_s,
+                                         u"Malayalam"_s, u"Sinhala"_s, u"Khmer"_s};
+    for (const QString &script : kScripts) {
+        if (QFileInfo(face.path).fileName().startsWith(QStringLiteral("NotoSans%1-").arg(script)))
+            return script;
+    }
+    return {};
+}
+
 QString unicodeRange(QList<char32_t> characters)
 {
     std::sort(characters.begin(), characters.end());
@@ -250,6 +266,10 @@ QString uncoveredCharacters(const QString &fontFile, const QString &text)
 
 qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, const QString &cacheFolder)
 {
+    // No player (an export without the template): no page asks for the fonts.
+    if (!QFileInfo(playerFolder).isDir())
+        return 0;
+    QDir().mkpath(playerFolder + QStringLiteral("fonts"));
     // Face file -> the characters its face lacks; then fallback face -> characters, and the
     // faces that take each fallback for which characters.
     const QMap<QString, QSet<char32_t>> used = playerFontCharacters(pages);
@@ -298,6 +318,16 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, c
                         lacking.remove(c);
                         subset.second.insert(c);
                     }
+                    // Qt shapes these writings only with a font that has them, the spaces between
+                    // their words too, where a browser takes the face's: the player asks for this
+                    // family for those spaces.
+                    const QString script = ownSpaceScript(fallback);
+                    if (!script.isEmpty())
+                        rules << QStringLiteral("@font-face { font-family: \"%1 %2\"; src: url(\"fonts/%3\"); "
+                                                "font-weight: %4; font-style: %5; unicode-range: U+20; }")
+                                     .arg(QLatin1String(family.family), script, fallback.subsetName(),
+                                          bold ? QStringLiteral("700") : QStringLiteral("400"),
+                                          italic ? QStringLiteral("italic") : QStringLiteral("normal"));
                     rules << QStringLiteral("@font-face { font-family: \"%1\"; src: url(\"fonts/%2\"); font-weight: %3; "
                                             "font-style: %4; unicode-range: %5;%6 }")
                                  .arg(QLatin1String(family.family), fallback.subsetName(),

@@ -28,7 +28,8 @@ QString uncoveredCharacters(const QString &fontFile, const QString &text);
 // (fonts/fallback/ of the application folder, in the chain's order) written into
 // playerFolder/fonts/, and the style sheet playerFolder/fallback.css that adds them to the
 // faces for just those characters (unicode-range), as the editor tries them. Returns the
-// bytes of the fonts written. Subsets are kept in cacheFolder (none when empty) for rebuilds.
+// bytes of the fonts written (nothing without a playerFolder). Subsets are kept in cacheFolder
+// (none when empty) for rebuilds.
 // Raises TError when a file cannot be written.
 qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, const QString &cacheFolder = {});
 // A font reduced to the glyphs of the given characters (and those their layout needs).

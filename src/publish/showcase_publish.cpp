@@ -11,6 +11,7 @@
 #include "publish/picture_pack.h"
 #include "publish/player_fonts.h"
 #include "publish/showcase_check.h"
+#include "render/private_fonts.h"
 #include "render/text_render.h"
 
 #include <QBuffer>
@@ -273,6 +274,7 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
     xml.AddAttribute(application, QStringLiteral("backgroundMusic"), backgroundMusic);
 
     QDomElement pagesNode = xml.AddEmptyNodeToRoot(QStringLiteral("Pages"));
+    const bool layOut = ensurePrivateFonts();
     for (const auto &page : pages) {
         QDomElement pageNode = xml.AddEmptyNode(pagesNode, QStringLiteral("Page"));
         xml.AddAttribute(pageNode, QStringLiteral("pageIndex"), qint64(page->pageIndex()));
@@ -329,19 +331,21 @@ void writeShowcaseXml(const TPageList &pages, const TUser &user, const QString &
                 if (t->alignment() != ta_Left)
                     attr("alignment", t->alignment());
                 // Where the editor's lines wrap, as offsets in the text with each line break one
-                // "\n" (as a reader of the file sees it): the player breaks its lines there and
-                // nowhere else (empty: nowhere).
-                TextPictureStyle style = textPictureStyle(*t);
-                style.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-                QStringList wraps;
-                // With the directions either side where they matter: "12:lr".
-                for (const TTextWrap &wrap : textWraps(style, int(roundHalfEven(t->width())))) {
-                    QString entry = QString::number(wrap.offset);
-                    if (wrap.before && wrap.after)
-                        entry += u':' + QString(QChar(wrap.before)) + QChar(wrap.after);
-                    wraps << entry;
+                // "\n" (as a reader of the file sees it), with the directions either side where
+                // they matter ("12:lr"): the player breaks its lines there and nowhere else
+                // (empty: nowhere). Without fonts to lay out with, the player wraps.
+                if (layOut) {
+                    TextPictureStyle style = textPictureStyle(*t);
+                    style.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+                    QStringList wraps;
+                    for (const TTextWrap &wrap : textWraps(style, int(roundHalfEven(t->width())))) {
+                        QString entry = QString::number(wrap.offset);
+                        if (wrap.before && wrap.after)
+                            entry += u':' + QString(QChar(wrap.before)) + QChar(wrap.after);
+                        wraps << entry;
+                    }
+                    text("wraps", wraps.join(u' '));
                 }
-                text("wraps", wraps.join(u' '));
                 xml.AddValue(node, t->text());
                 break;
             }

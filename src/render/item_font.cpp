@@ -1,6 +1,6 @@
 #include "item_font.h"
 
-#include "render/private_fonts.h"
+#include "render/fallback_fonts.h"
 
 #include <QtMath>
 

@@ -2,9 +2,13 @@
 
 #include "app/app_utils.h"
 #include "app/paths.h"
+#include "render/fallback_fonts.h"
 #include "render/item_font.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QMutex>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QList>
@@ -31,16 +35,12 @@ QList<int> &registeredFontIds()
     return ids;
 }
 
-QStringList &registeredFallbackFamilies()
-{
-    static QStringList families;
-    return families;
-}
-
 } // namespace
 
 void registerPrivateFonts()
 {
+    if (!registeredFontIds().isEmpty())
+        return;
     for (const FontSubstitute &entry : kSubstitutes) {
         QFont::insertSubstitution(fontFamilyForType(entry.fontType),
                                   QString::fromLatin1(entry.shippedFamily));
@@ -56,41 +56,24 @@ void registerPrivateFonts()
     }
     // The chain's order, not the files'.
     const QStringList families = QFontDatabase::families(QFontDatabase::Any);
+    QStringList fallbacks;
     for (const TFallbackFont &font : fallbackFonts()) {
-        if (families.contains(font.family) && !registeredFallbackFamilies().contains(font.family)
+        if (families.contains(font.family) && !fallbacks.contains(font.family)
             && QFileInfo::exists(fontsFolder() + QStringLiteral("fallback/") + font.regularFile))
-            registeredFallbackFamilies().append(font.family);
+            fallbacks.append(font.family);
     }
+    setFallbackFamilies(fallbacks);
 }
 
-const QList<TFallbackFont> &fallbackFonts()
+bool ensurePrivateFonts()
 {
-    static const QList<TFallbackFont> chain = [] {
-        QList<TFallbackFont> fonts;
-        // Scripts of one font each, in regular and (where Debian has one) bold.
-        static const char *const kScripts[] = {"Arabic",   "Hebrew",    "Syriac",   "Thaana",   "Devanagari", "Bengali",
-                                               "Gurmukhi", "Gujarati",  "Oriya",    "Tamil",    "Telugu",     "Kannada",
-                                               "Malayalam", "Sinhala",  "Thai",     "Lao",      "Khmer",      "Myanmar",
-                                               "Georgian", "Armenian",  "Ethiopic"};
-        for (const char *script : kScripts) {
-            const QString name = QLatin1String(script);
-            fonts.append({QStringLiteral("Noto Sans ") + name, QStringLiteral("NotoSans%1-Regular.ttf").arg(name),
-                          QStringLiteral("NotoSans%1-Bold.ttf").arg(name), 0});
-        }
-        // One face of the CJK collections for Chinese, Japanese and Korean: the simplified
-        // Chinese one, whose kana and Hangul are those of the others.
-        fonts.append({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("NotoSansCJK-Regular.ttc"),
-                      QStringLiteral("NotoSansCJK-Bold.ttc"), 2});
-        // Last, so that a symbol our faces have keeps their text form.
-        fonts.append({QStringLiteral("Noto Color Emoji"), QStringLiteral("NotoColorEmoji.ttf"), QString(), 0});
-        return fonts;
-    }();
-    return chain;
-}
-
-QStringList fallbackFamilies()
-{
-    return registeredFallbackFamilies();
+    // Fonts need a GUI application (a program without a display runs one off screen).
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    registerPrivateFonts();
+    return true;
 }
 
 void unregisterPrivateFonts()
@@ -100,5 +83,5 @@ void unregisterPrivateFonts()
     for (int id : std::as_const(registeredFontIds()))
         QFontDatabase::removeApplicationFont(id);
     registeredFontIds().clear();
-    registeredFallbackFamilies().clear();
+    setFallbackFamilies({});
 }

@@ -1,25 +1,11 @@
 #pragma once
 
-#include <QStringList>
-
 // The fonts shipped in fonts/ of the application folder, registered for the run so that
 // the three "Droid" families of text and button items never fall back to a random font.
 // Called once at start-up before the main window exists, and once at the end.
 
 void registerPrivateFonts();
 void unregisterPrivateFonts();
-
-// A font of the writing systems our three faces lack, in fonts/fallback/ of the application
-// folder. A collection's face is chosen by its index.
-struct TFallbackFont
-{
-    QString family;
-    QString regularFile;   // file names in fonts/fallback/
-    QString boldFile;      // empty when the font has no bold
-    int faceIndex = 0;
-};
-
-// The fallback chain, in the order the editor and the player try its fonts after the face.
-const QList<TFallbackFont> &fallbackFonts();
-// The families of the fallback fonts registered, in that order (empty before registration).
-QStringList fallbackFamilies();
+// Registers them unless they are; false when the program runs no GUI application, so that no
+// text can be laid out as the editor does.
+bool ensurePrivateFonts();

@@ -4,7 +4,7 @@
 #include "render/item_font.h"
 #include "app/paths.h"
 #include "render/item_picture.h"
-#include "render/private_fonts.h"
+#include "render/fallback_fonts.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>

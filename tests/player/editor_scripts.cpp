@@ -14,6 +14,7 @@
 #include "publish/showcase_publish.h"
 #include "render/image_render.h"
 #include "render/page_render.h"
+#include "render/fallback_fonts.h"
 #include "render/private_fonts.h"
 #include "render/text_render.h"
 

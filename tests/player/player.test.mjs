@@ -855,7 +855,7 @@ function inkBox(png, [left, top, width, height]) {
 // change of its own.
 const KNOWN_PLACES = [
     { why: 'the editor scales colour emoji bitmaps by its own rule', matches: (page) => page.name === 'Emoji' },
-    { why: 'between Indic words the editor takes the space of the writing\'s font, a browser the face\'s (wide in mono)',
+    { why: 'among Indic words the editor takes punctuation from the writing\'s font, a browser from the face (wide in mono)',
         matches: (page, item) => page.name === 'Hindi' && item.fontName === 2 },
     { why: 'a Devanagari caption stands 2 px higher in the editor', matches: (page, item) => page.name === 'Hindi' && item.kind === 'caption' },
 ];
@@ -922,7 +922,7 @@ test('ten writing systems: the player shows the editor\'s lines, each within 1 p
     assert.deepEqual(faults.places, []);
 });
 
-test('ten writing systems: the places still apart', { todo: 'emoji scaling, Indic spaces in mono, a Devanagari caption' }, async () => {
+test('ten writing systems: the places still apart', { todo: 'emoji scaling, punctuation among Indic words in mono, a Devanagari caption' }, async () => {
     assert.deepEqual((await scriptFaults()).known, []);
 });
 

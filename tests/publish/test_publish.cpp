@@ -17,6 +17,7 @@
 #include "tools/find_jre.h"
 #include "tools/key_tool.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
 #include <QImageReader>
@@ -891,13 +892,15 @@ void TestPublish::showcaseCheck_data()
     QTest::newRow("missing item picture") << "picture" << false << 1 << 1 << "gone.png is not found";
     QTest::newRow("item picture not a picture") << "picture-key" << true << 1 << 1 << "is not a picture";
     // The text's own font lacks them (Latin, Greek, Cyrillic and blanks pass).
-    QTest::newRow("characters no font has") << "text Caf\u00e9 \u03a9\u0416\t\u6f22\u5b57 \u6f22" << false << 2 << 1
-                                            << "\u6f22\u5b57 (U+6F22 U+5B57) are in no font";
+    // Latin, Greek, Cyrillic, Chinese, Arabic, emoji: ours; Tibetan, Mongolian, Cherokee: not.
+    QTest::newRow("characters no font has")
+        << "text Caf\u00e9 \u03a9\u0416\t\u6f22\u0645 \U0001F34E \u0f40\u0f41 \u0f40" << false << 2 << 1
+        << "\u0f40\u0f41 (U+0F40 U+0F41) are in no font";
     QTest::newRow("many characters no font has")
-        << "text \u0627\u0628\u062a\u062b\u062c\u062d\u062e\u062f\u0630\u0631" << false << 2 << 1
-        << "(U+0627 U+0628 U+062A U+062B U+062C U+062D U+062E U+062F and 2 more)";
-    QTest::newRow("a caption no font has") << "caption \u05e9\u05dc\u05d5\u05dd" << false << 1 << 2
-                                          << "\u05e9\u05dc\u05d5\u05dd (U+05E9";
+        << "text \u1820\u1821\u1822\u1823\u1824\u1825\u1826\u1827\u1828\u1829" << false << 2 << 1
+        << "(U+1820 U+1821 U+1822 U+1823 U+1824 U+1825 U+1826 U+1827 and 2 more)";
+    QTest::newRow("a caption no font has") << "caption \u13a0\u13a1\u13a2\u13a3" << false << 1 << 2
+                                          << "\u13a0\u13a1\u13a2\u13a3 (U+13A0";
 }
 
 void TestPublish::showcaseCheck()
@@ -1372,7 +1375,7 @@ int holdWorkFolders()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--hold-work-folders") == 0)
         return holdWorkFolders();
     TestPublish test;

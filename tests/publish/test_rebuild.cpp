@@ -416,5 +416,5 @@ void TestRebuild::cacheStaysBounded()
     QVERIFY(TBuildCache(root, QStringLiteral("/c.xml"), "2").previous() == nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestRebuild)
+QTEST_MAIN(TestRebuild)
 #include "test_rebuild.moc"

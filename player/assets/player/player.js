@@ -195,6 +195,25 @@
         return FAMILIES[fontName] || DEFAULT_FAMILY;
     }
 
+    // The writings whose words the editor spaces with their own font's space (Qt shapes them
+    // only with a font that has them): blanks after their letters ask for that font, which
+    // the build adds to the family as "<family> <writing>" for the space alone.
+    var OWN_SPACE_SCRIPTS = [[0x0700, 0x074F, 'Syriac'], [0x0780, 0x07BF, 'Thaana'], [0x0900, 0x097F, 'Devanagari'],
+        [0x0980, 0x09FF, 'Bengali'], [0x0A00, 0x0A7F, 'Gurmukhi'], [0x0A80, 0x0AFF, 'Gujarati'],
+        [0x0B00, 0x0B7F, 'Oriya'], [0x0B80, 0x0BFF, 'Tamil'], [0x0C00, 0x0C7F, 'Telugu'], [0x0C80, 0x0CFF, 'Kannada'],
+        [0x0D00, 0x0D7F, 'Malayalam'], [0x0D80, 0x0DFF, 'Sinhala'], [0x1780, 0x17FF, 'Khmer']];
+    // Characters of no writing (Unicode's "Common" script), as far as the editor's fonts go.
+    var COMMON = /[\u0000-\u0040\u005B-\u0060\u007B-\u00BF\u00D7\u00F7\u0964\u0965\u2000-\u206F\u20A0-\u20CF\u2100-\u2BFF\u3000-\u3003\uD800-\uDFFF\uFE00-\uFE0F\uFF01-\uFF20]/;
+    function ownSpaceScript(c) {
+        var code = c.charCodeAt(0);
+        for (var i = 0; i < OWN_SPACE_SCRIPTS.length; i++) {
+            if (code >= OWN_SPACE_SCRIPTS[i][0] && code <= OWN_SPACE_SCRIPTS[i][1]) {
+                return OWN_SPACE_SCRIPTS[i][2];
+            }
+        }
+        return '';
+    }
+
     // Blanks: white space other than line breaks and no-break spaces (those are visible text
     // to the editor's layout).
     var BLANK = /[^\S\n\u00a0\u2007\u202f]/;
@@ -206,7 +225,8 @@
     // wraps. wraps: the offsets in value where the editor starts a wrapped line (the lines
     // break there); none when the browser is to wrap. Returns what endUnderlines decides once
     // the text is laid out.
-    function appendMnemonicText(node, value, underline, wraps) {
+    // family: the player's family of the text (for the spaces of some writings).
+    function appendMnemonicText(node, value, underline, wraps, family) {
         var groups = [];   // runs of one kind ('break', 'wrap', 'blank' or 'ink'), marked or not
         for (var i = 0; i < value.length; ++i) {
             if (wraps && wraps[i]) {
@@ -244,14 +264,43 @@
                 next = groups[g].kind;
             }
         }
+        // The writing of the visible character before each run of blanks (after it at the start):
+        // the spaces of some writings come from their own font.
+        // Digits, punctuation and symbols belong to the writing before them, as for Qt.
+        var writing = null;
+        var leading = [];    // blanks before the first letter
+        groups.forEach(function (group) {
+            if (group.kind === 'ink') {
+                for (var k = 0; k < group.text.length; k++) {
+                    if (!COMMON.test(group.text.charAt(k))) {
+                        writing = ownSpaceScript(group.text.charAt(k));
+                        leading.forEach(function (blank) { blank.writing = writing; });
+                        leading = [];
+                    }
+                }
+            } else if (group.kind === 'blank') {
+                group.writing = writing || '';
+                if (writing === null) {
+                    leading.push(group);
+                }
+            }
+        });
         var layout = { node: node, gaps: [], ends: [] };
         var waiting = [];    // underlined blanks before visible text not yet appended
         var first = true;    // the next blank is the first after visible text or a break
-        var underlined = function (text) {
+        var spaced = function (element, group) {
+            if (group.writing && family) {
+                element.style.fontFamily = '"' + family + ' ' + group.writing + '", "' + family + '"';
+                // Another font's heights must not make the line taller than the editor's pitch.
+                element.style.lineHeight = '0';
+            }
+            return element;
+        };
+        var underlined = function (text, group) {
             var span = document.createElement('span');
             span.className = 'underline';
             span.textContent = text;
-            node.appendChild(span);
+            node.appendChild(group ? spaced(span, group) : span);
             return span;
         };
         groups.forEach(function (group) {
@@ -279,20 +328,24 @@
             var decorated = underline || group.marked;
             var text = group.kind === 'ink' ? keepTogether(group.text) : group.text;
             if (group.kind === 'blank' && decorated && group.before === 'ink') {
-                waiting.push(underlined(text));
+                waiting.push(underlined(text, group));
                 text = '';
             } else if (group.kind === 'blank' && decorated && group.before === 'end') {
-                layout.ends.push(underlined(text));
+                layout.ends.push(underlined(text, group));
                 text = '';
             } else if (group.kind === 'blank' && decorated && first) {
-                underlined(text.charAt(0));
+                underlined(text.charAt(0), group);
                 text = text.slice(1);
             } else if (group.kind === 'ink' && decorated) {
                 var span = underlined(text);
                 text = '';
                 waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: span.firstChild }); });
             }
-            if (text) {
+            if (text && group.kind === 'blank' && group.writing && family) {
+                var blank = document.createElement('span');
+                blank.textContent = text;
+                node.appendChild(spaced(blank, group));
+            } else if (text) {
                 var plain = document.createTextNode(text);
                 node.appendChild(plain);
                 if (group.kind === 'ink') {
@@ -541,7 +594,8 @@
             });
             node.classList.add('wrapped-by-editor');
         }
-        var underlines = appendMnemonicText(lines, content, item.flag('underline'), wraps);
+        var underlines = appendMnemonicText(lines, content, item.flag('underline'), wraps,
+            FACE_FAMILIES[fontName] || DEFAULT_FACE_FAMILY);
         node.appendChild(lines);
 
         // The editor's line pitch, and its first baseline once the face is there to measure
@@ -695,7 +749,8 @@
             placed(item.attr('alignment', 1), rightToLeft)];
         var inner = document.createElement('span');
         inner.dir = rightToLeft ? 'rtl' : 'ltr';
-        appendMnemonicText(inner, item.str('caption'), false);
+        appendMnemonicText(inner, item.str('caption'), false, null,
+            FACE_FAMILIES[item.attr('fontName', 0)] || DEFAULT_FACE_FAMILY);
         caption.appendChild(inner);
         node.appendChild(caption);
         // data-caption tells when the fonts of the caption's characters are there.
