@@ -28,7 +28,8 @@ const appDir = process.env.QM_APP_DIR;
 let work, unpacked, xml, browser, playerUrl, wholeFontsUrl, variantUrl, variantWholeFontsUrl;
 
 // Builds a project with the staged program and unpacks it; returns the player's address in
-// the package and in a copy of it that has the template's whole font files instead.
+// the package and in a copy of it that has the template's whole font files instead of the cut
+// faces (the fonts of other writing systems the package carries stay).
 function buildAndUnpack(project, name) {
     const apk = path.join(work, `${name}.apk`);
     execFileSync(path.join(appDir, 'quillmere'), ['build', project, '-o', apk], { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -36,7 +37,6 @@ function buildAndUnpack(project, name) {
     execFileSync('unzip', ['-q', apk, '-d', folder]);
     const whole = path.join(work, `${name}-whole-fonts`);
     fs.cpSync(path.join(folder, 'assets'), path.join(whole, 'assets'), { recursive: true });
-    fs.rmSync(path.join(whole, 'assets', 'player', 'fonts'), { recursive: true });
     fs.cpSync(path.join(appDir, 'Resources', 'ShowCase', 'assets', 'player', 'fonts'),
         path.join(whole, 'assets', 'player', 'fonts'), { recursive: true });
     const url = dir => pathToFileURL(path.join(dir, 'assets', 'player', 'index.html')).href;
