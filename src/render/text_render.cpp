@@ -105,15 +105,20 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
     if (!upright && !font.bold())
         return ranges;
     const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Any);
+    // The fallback fonts, looked at only when a bold text has a character the face lacks.
     QList<QRawFont> fallbacks;
     QList<bool> fallbackBold;
-    const QString folder = fontsFolder() + QStringLiteral("fallback/");
-    for (const TFallbackFont &fallback : fallbackFonts()) {
-        QFont regular(fallback.family);
-        regular.setPixelSize(font.pixelSize());
-        fallbacks << QRawFont::fromFont(regular, QFontDatabase::Any);
-        fallbackBold << (!fallback.boldFile.isEmpty() && QFileInfo::exists(folder + fallback.boldFile));
-    }
+    auto loadFallbacks = [&] {
+        if (!fallbacks.isEmpty())
+            return;
+        const QString folder = fontsFolder() + QStringLiteral("fallback/");
+        for (const TFallbackFont &fallback : fallbackFonts()) {
+            QFont regular(fallback.family);
+            regular.setPixelSize(font.pixelSize());
+            fallbacks << QRawFont::fromFont(regular, QFontDatabase::Any);
+            fallbackBold << (!fallback.boldFile.isEmpty() && QFileInfo::exists(folder + fallback.boldFile));
+        }
+    };
     QTextCharFormat style;
     bool previous = false;
     for (qsizetype i = 0; i < shown.size();) {
@@ -132,6 +137,7 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
                 if (upright)
                     format.setFontItalic(false);
                 if (font.bold()) {
+                    loadFallbacks();
                     for (qsizetype f = 0; f < fallbacks.size(); ++f) {
                         if (fallbacks.at(f).supportsCharacter(uint(c))) {
                             if (!fallbackBold.at(f))
