@@ -285,12 +285,16 @@
                 }
             }
         });
-        var layout = { node: node, gaps: [], ends: [] };
+        var layout = { node: node, gaps: [], ends: [], spaceFamilies: [] };
         var waiting = [];    // underlined blanks before visible text not yet appended
         var first = true;    // the next blank is the first after visible text or a break
         var spaced = function (element, group) {
             if (group.writing && family) {
-                element.style.fontFamily = '"' + family + ' ' + group.writing + '", "' + family + '"';
+                var spaceFamily = '"' + family + ' ' + group.writing + '"';
+                if (layout.spaceFamilies.indexOf(spaceFamily) < 0) {
+                    layout.spaceFamilies.push(spaceFamily);
+                }
+                element.style.fontFamily = spaceFamily + ', "' + family + '"';
                 // Another font's heights must not make the line taller than the editor's pitch.
                 element.style.lineHeight = '0';
             }
@@ -358,6 +362,16 @@
             first = group.kind !== 'blank';
         });
         return layout;
+    }
+
+    // Settles once the faces of the text's characters (spec: style, weight, size and family)
+    // and the fonts of its spaces (families, see appendMnemonicText) have loaded or failed.
+    function fontsLoaded(spec, text, spaceFamilies) {
+        var size = spec.split(' ').slice(0, 3).join(' ');
+        var settled = function (promise) { return promise.then(function () {}, function () {}); };
+        return Promise.all([settled(document.fonts.load(spec, text))].concat(spaceFamilies.map(function (name) {
+            return settled(document.fonts.load(size + ' ' + name, ' '));
+        })));
     }
 
     // "r": a right-to-left mark, "l": a left-to-right one, "a": an Arabic letter mark, else none.
@@ -615,7 +629,7 @@
             + node.style.fontFamily;
         // The face and the fallback fonts of this text's characters: a text is final once
         // every font it draws with is there.
-        document.fonts.load(spec, 'H' + content).then(place, place);
+        fontsLoaded(spec, 'H' + content, underlines.spaceFamilies).then(place);
         return node;
     }
 
@@ -749,14 +763,13 @@
             placed(item.attr('alignment', 1), rightToLeft)];
         var inner = document.createElement('span');
         inner.dir = rightToLeft ? 'rtl' : 'ltr';
-        appendMnemonicText(inner, item.str('caption'), false, null,
+        var captionText = appendMnemonicText(inner, item.str('caption'), false, null,
             FACE_FAMILIES[item.attr('fontName', 0)] || DEFAULT_FACE_FAMILY);
         caption.appendChild(inner);
         node.appendChild(caption);
         // data-caption tells when the fonts of the caption's characters are there.
-        var shown = function () { node.dataset.caption = 'shown'; };
-        document.fonts.load('400 ' + caption.style.fontSize + ' ' + caption.style.fontFamily, 'H' + item.str('caption'))
-            .then(shown, shown);
+        fontsLoaded('normal 400 ' + caption.style.fontSize + ' ' + caption.style.fontFamily, 'H' + item.str('caption'),
+            captionText.spaceFamilies).then(function () { node.dataset.caption = 'shown'; });
         if (clicked) {
             var pressed = new Image();
             pressed.src = assetUrl(clicked);   // loaded ahead, so the press shows at once
