@@ -62,28 +62,9 @@ QString shownText(const QString &text, QList<QTextLayout::FormatRange> *underlin
 
 } // namespace
 
-QString mnemonicText(const QString &text, QList<QTextLayout::FormatRange> *underlines)
+QString drawnText(const QString &text)
 {
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) != u'&') {
-            shown += text.at(i);
-            continue;
-        }
-        // "&&" is a "&"; a lone "&" at the end is dropped.
-        if (++i == text.size())
-            break;
-        if (text.at(i) != u'&' && underlines) {
-            QTextLayout::FormatRange range;
-            range.start = int(shown.size());
-            range.length = 1;
-            range.format.setFontUnderline(true);
-            underlines->append(range);
-        }
-        shown += text.at(i);
-    }
-    return shown;
+    return shownText(text, nullptr, nullptr);
 }
 
 namespace {

@@ -29,9 +29,9 @@ int placedAlignment(int alignment, const QString &text);
 
 TextPictureStyle textPictureStyle(const TTextItemInfo &item);
 
-// The text without its mnemonic marks: "&x" shows x (underlined, added to underlines when
-// given), "&&" shows "&", a last lone "&" nothing.
-QString mnemonicText(const QString &text, QList<QTextLayout::FormatRange> *underlines = nullptr);
+// The characters a text draws: "&x" shows x, "&&" shows "&", a last lone "&" nothing; line
+// breaks become line separators; text and emoji selectors are left out.
+QString drawnText(const QString &text);
 
 // Lines as the editor draws a text or a caption: mnemonics shown, CR LF, CR and LF breaking
 // lines, wrapped between words (when wrap) at width, each line placed by the alignment (see

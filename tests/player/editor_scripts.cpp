@@ -283,7 +283,7 @@ int main(int argc, char **argv)
                 continue;
             }
             QString uncovered;
-            for (const char32_t c : mnemonicText(shown).toUcs4()) {
+            for (const char32_t c : drawnText(shown).toUcs4()) {
                 const QChar::Category category = QChar::category(c);
                 const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
                 if (QChar::isSpace(c) || category == QChar::Other_Control || category == QChar::Other_Format || selector)

@@ -308,11 +308,9 @@
             return span;
         };
         groups.forEach(function (group) {
-            // A wrapped line starts here: the blanks before it hang at the end of the line
-            // above, as where the browser wraps.
-            // A browser orders the characters of each line on its own: a mark of the way the
-            // last visible character above a wrap and the first one below it run in the whole
-            // text keeps them so.
+            // A wrapped line starts here. A browser orders the characters of each line on its
+            // own: a mark of the way the last visible character above the wrap and the first
+            // one below it run in the whole text keeps them so.
             if (group.kind === 'wrap') {
                 appendMark(node, group.endMark);
                 node.appendChild(document.createElement('br'));
