@@ -88,7 +88,7 @@ QImage drawButtonPicture(const ButtonPictureStyle &style, int width, int height)
             QRect box;
             const std::unique_ptr<QTextLayout> caption = buttonCaptionLayout(style, width, height, &box);
             painter.setClipRect(box);
-            caption->draw(&painter, box.topLeft());
+            drawTextLayout(&painter, *caption, box.topLeft());
         }
     }
     return finishWithBottomLeft(std::move(surface));

@@ -10,12 +10,16 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 #include <QtMath>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -69,10 +73,25 @@ QString drawnText(const QString &text)
 
 namespace {
 
+// Whether a font draws colour bitmaps (emoji), asked once per family: the table is large.
+bool drawsBitmaps(const QRawFont &font)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QMutexLocker lock(&mutex);
+    auto it = known.find(font.familyName());
+    if (it == known.end())
+        it = known.insert(font.familyName(), !font.fontTable("CBLC").isEmpty());
+    return *it;
+}
+
 // Characters our face lacks draw in a fallback font, and those have no italics (and some no
 // bold): a browser draws them upright (and regular), not slanted (or thickened) as Qt
 // would. Marks, joiners and selectors go with the character before them, so that what
 // shapes together stays in one font.
+// Qt sizes a colour bitmap font (emoji) in steps of two pixels, a browser exactly: its glyphs
+// get the spacing that makes each advance the exact one, its advance at 100 px scaled to the
+// text's size (what the package's size-adjust gives the browser).
 QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont &font)
 {
     QList<QTextLayout::FormatRange> ranges;
@@ -83,22 +102,43 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
         upright = std::any_of(styles.cbegin(), styles.cend(),
                               [](const QString &style) { return style.contains(QLatin1String("Italic")); });
     }
-    if (!upright && !font.bold())
-        return ranges;
     const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Any);
-    // The fallback fonts, looked at only when a bold text has a character the face lacks.
-    QList<QRawFont> fallbacks;
-    QList<bool> fallbackBold;
-    auto loadFallbacks = [&] {
-        if (!fallbacks.isEmpty())
-            return;
-        const QString folder = fontsFolder() + QStringLiteral("fallback/");
-        for (const TFallbackFont &fallback : fallbackFonts()) {
-            QFont regular(fallback.family);
-            regular.setPixelSize(font.pixelSize());
-            fallbacks << QRawFont::fromFont(regular, QFontDatabase::Any);
-            fallbackBold << (!fallback.boldFile.isEmpty() && QFileInfo::exists(folder + fallback.boldFile));
+    struct Fallback
+    {
+        QRawFont font;
+        bool bold = false;
+        bool bitmaps = false;
+        std::optional<qreal> spacing;
+    };
+    // The fallback fonts, looked at only when the text has a character the face lacks.
+    QList<Fallback> fallbacks;
+    auto fallbackOf = [&](char32_t c) -> Fallback * {
+        if (fallbacks.isEmpty()) {
+            const QString folder = fontsFolder() + QStringLiteral("fallback/");
+            for (const TFallbackFont &fallback : fallbackFonts()) {
+                QFont regular(fallback.family);
+                regular.setPixelSize(font.pixelSize());
+                Fallback loaded;
+                loaded.font = QRawFont::fromFont(regular, QFontDatabase::Any);
+                loaded.bold = !fallback.boldFile.isEmpty() && QFileInfo::exists(folder + fallback.boldFile);
+                loaded.bitmaps = drawsBitmaps(loaded.font);
+                fallbacks << loaded;
+            }
         }
+        for (Fallback &fallback : fallbacks) {
+            if (fallback.font.familyName() == face.familyName() || !fallback.font.supportsCharacter(uint(c)))
+                continue;
+            if (fallback.bitmaps && !fallback.spacing) {
+                const QList<quint32> glyphs = fallback.font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+                QRawFont reference = fallback.font;
+                reference.setPixelSize(100);
+                const qreal drawn = fallback.font.advancesForGlyphIndexes(glyphs).value(0).x();
+                const qreal exact = reference.advancesForGlyphIndexes(glyphs).value(0).x() * font.pixelSize() / 100;
+                fallback.spacing = drawn > 0 ? exact - drawn : 0;
+            }
+            return &fallback;
+        }
+        return nullptr;
     };
     QTextCharFormat style;
     bool previous = false;
@@ -109,23 +149,21 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
         const int length = c > 0xFFFF ? 2 : 1;
         const QChar::Category category = QChar::category(c);
         const bool attached = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-                              || category == QChar::Mark_Enclosing || category == QChar::Other_Format;
+                              || category == QChar::Mark_Enclosing || category == QChar::Other_Format
+                              || (c >= 0x1F3FB && c <= 0x1F3FF); // skin tones
         bool restyled = previous;
-        QTextCharFormat format;
         if (!attached) {
             restyled = !face.supportsCharacter(uint(c));
             if (restyled) {
+                QTextCharFormat format;
                 if (upright)
                     format.setFontItalic(false);
-                if (font.bold()) {
-                    loadFallbacks();
-                    for (qsizetype f = 0; f < fallbacks.size(); ++f) {
-                        if (fallbacks.at(f).supportsCharacter(uint(c))) {
-                            if (!fallbackBold.at(f))
-                                format.setFontWeight(QFont::Normal);
-                            break;
-                        }
-                    }
+                const Fallback *fallback = fallbackOf(c);
+                if (fallback && font.bold() && !fallback->bold)
+                    format.setFontWeight(QFont::Normal);
+                if (fallback && fallback->spacing && qAbs(*fallback->spacing) > 0.01) {
+                    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                    format.setFontLetterSpacing(*fallback->spacing);
                 }
                 style = format;
             }
@@ -208,8 +246,10 @@ QList<TTextWrap> textWraps(const TextPictureStyle &style, int width)
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const bool pair = shown.at(i).isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate();
         classes[i] = QChar::direction(pair ? QChar::surrogateToUcs4(shown.at(i), shown.at(i + 1)) : shown.at(i).unicode());
-        if (pair)
-            classes[++i] = classes[i - 1];
+        if (pair) {
+            classes[i + 1] = classes[i];
+            ++i;
+        }
     }
     const bool rightToLeftText = style.text.isRightToLeft();
     const bool mixed = std::any_of(classes.cbegin(), classes.cend(),
@@ -263,6 +303,69 @@ QList<TTextWrap> textWraps(const TextPictureStyle &style, int width)
     return wraps;
 }
 
+void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF &position)
+{
+    QList<QGlyphRun> emoji = layout.glyphRuns();
+    emoji.removeIf([](const QGlyphRun &run) { return !drawsBitmaps(run.rawFont()); });
+    if (emoji.isEmpty()) {
+        layout.draw(painter, position);
+        return;
+    }
+    // Qt sizes bitmaps in steps of two pixels: its drawing of the layout leaves the emoji out
+    // (clipped away), and they are drawn below at a size its steps give exactly.
+    QRegion hidden;
+    for (const QGlyphRun &run : emoji) {
+        const QRawFont &font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = position + run.positions().at(i);
+            const QRectF advance(at.x(), at.y() - font.ascent(), advances.value(i).x(), font.ascent() + font.descent());
+            hidden |= (font.boundingRect(glyphs.at(i)).translated(at) | advance).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+    }
+    constexpr int kFar = 1 << 20;
+    painter->save();
+    painter->setClipRegion(QRegion(-kFar, -kFar, 2 * kFar, 2 * kFar).subtracted(hidden), Qt::IntersectClip);
+    layout.draw(painter, position);
+    painter->restore();
+
+    // Drawn at kScale times the size, origin and size of the picture multiples of it, and
+    // averaged down: an emoji's colours as a browser's scaling gives them.
+    constexpr int kScale = 4;
+    for (const QGlyphRun &run : emoji) {
+        QRawFont large = run.rawFont();
+        large.setPixelSize(kScale * run.rawFont().pixelSize());
+        QGlyphRun scaled = run;
+        scaled.setRawFont(large);
+        QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = large.advancesForGlyphIndexes(run.glyphIndexes());
+        QRectF box;
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            positions[i] = (positions.at(i) + position) * kScale;
+            box |= QRectF(positions.at(i).x(), positions.at(i).y() - large.ascent(), advances.value(i).x(),
+                          large.ascent() + large.descent());
+        }
+        scaled.setPositions(positions);
+        scaled.setBoundingRect(box);
+        // Room for ink beyond the advances and the font's height.
+        const qreal margin = large.pixelSize() / 4;
+        box.adjust(-margin, -margin, margin, margin);
+        const QRect area(QPoint(qFloor(box.left() / kScale), qFloor(box.top() / kScale)),
+                         QPoint(qCeil(box.right() / kScale), qCeil(box.bottom() / kScale)));
+        if (area.isEmpty())
+            continue;
+        QImage glyphs(area.size() * kScale, QImage::Format_ARGB32_Premultiplied);
+        glyphs.fill(Qt::transparent);
+        {
+            QPainter glyphPainter(&glyphs);
+            glyphPainter.setPen(painter->pen());
+            glyphPainter.drawGlyphRun(-QPointF(area.topLeft() * kScale), scaled);
+        }
+        painter->drawImage(area.topLeft(), glyphs.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
 int placedAlignment(int alignment, const QString &text)
 {
     if (alignment == ta_Start)
@@ -310,7 +413,7 @@ QImage drawTextPicture(const TextPictureStyle &style, int width, int height)
     if (!style.text.isEmpty()) {
         QPainter painter(&surface);
         painter.setPen(colorFromWindowsColor(style.fontColor));
-        textPictureLayout(style, width, height)->draw(&painter, QPointF(0, 0));
+        drawTextLayout(&painter, *textPictureLayout(style, width, height), QPointF(0, 0));
     }
 
     std::optional<QRgb> transparent;

@@ -40,6 +40,10 @@ QString drawnText(const QString &text);
 std::unique_ptr<QTextLayout> layOutText(const QString &text, const QFont &font, int alignment, int width, int height,
                                         bool wrap);
 
+// Draws a layout of layOutText at position; emoji at their exact size (Qt's own drawing sizes
+// them in steps of two pixels).
+void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF &position);
+
 // The text from the top of its box, each line placed by the alignment, wrapped between words, cut at the edges, "&" marking
 // a mnemonic. Transparent colour: none with a filled background, else white, or for white
 // text (drawn on black) the bottom-left pixel's colour.

@@ -152,6 +152,7 @@ private slots:
     void fallbackChain();
     void textWraps_data();
     void textWraps();
+    void emojiGrowWithTheSize();
 
     void toolbarTransposition();
     void shippedPicturesTransparentOutside_data();
@@ -603,6 +604,27 @@ void TestRender::fallbackChain()
     QVERIFY(!runs.isEmpty());
     for (const QGlyphRun &run : runs)
         QCOMPARE(run.rawFont().familyName().toLower(), family.toLower());
+}
+
+void TestRender::emojiGrowWithTheSize()
+{
+    // A browser scales emoji bitmaps exactly, Qt in steps of two pixels: the editor's lines and
+    // ink of emoji grow in proportion to the size, odd pixel sizes too.
+    TextPictureStyle style;
+    style.text = u"\U0001F34E\U0001F34A\U0001F34B\U0001F1EF\U0001F1F5"_s;
+    style.fontSize = 40;
+    const qreal largeSize = itemFont(0, 40).pixelSize();
+    const qreal largeAdvance = textPictureLayout(style, 2000, 200)->lineAt(0).naturalTextWidth();
+    const QRect largeInk = inkBounds(drawTextPicture(style, 2000, 200), qRgb(255, 255, 255));
+    for (int size : {9, 10, 11, 12, 14, 16, 20, 27}) {
+        style.fontSize = size;
+        const qreal scale = itemFont(0, size).pixelSize() / largeSize;
+        const qreal advance = textPictureLayout(style, 2000, 200)->lineAt(0).naturalTextWidth();
+        QVERIFY2(qAbs(advance - largeAdvance * scale) < 0.1, qPrintable(u"%1 pt: %2"_s.arg(size).arg(advance)));
+        const QRect ink = inkBounds(drawTextPicture(style, 2000, 200), qRgb(255, 255, 255));
+        QVERIFY2(qAbs(ink.width() - largeInk.width() * scale) <= 1.5 && qAbs(ink.height() - largeInk.height() * scale) <= 1.5,
+                 qPrintable(u"%1 pt: %2 x %3"_s.arg(size).arg(ink.width()).arg(ink.height())));
+    }
 }
 
 void TestRender::toolbarTransposition()
