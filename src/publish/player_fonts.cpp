@@ -318,16 +318,24 @@ qint64 writeFallbackFonts(const TPageList &pages, const QString &playerFolder, c
                         lacking.remove(c);
                         subset.second.insert(c);
                     }
-                    // Qt shapes these writings only with a font that has them, the spaces between
-                    // their words too, where a browser takes the face's: the player asks for this
-                    // family for those spaces.
+                    // Qt shapes these writings only with a font that has them, the spaces, digits
+                    // and punctuation among their words too, where a browser takes the face's: the
+                    // player asks for this family for those characters.
                     const QString script = ownSpaceScript(fallback);
-                    if (!script.isEmpty())
+                    if (!script.isEmpty()) {
+                        QList<char32_t> common{U' '};
+                        for (const char32_t c : *characters) {
+                            if (c != U' ' && QChar::script(c) == QChar::Script_Common && !blank(c) && covered.contains(c))
+                                common << c;
+                        }
+                        subset.second.unite(QSet<char32_t>(common.cbegin(), common.cend()));
                         rules << QStringLiteral("@font-face { font-family: \"%1 %2\"; src: url(\"fonts/%3\"); "
-                                                "font-weight: %4; font-style: %5; unicode-range: U+20; }")
+                                                "font-weight: %4; font-style: %5; unicode-range: %6; }")
                                      .arg(QLatin1String(family.family), script, fallback.subsetName(),
                                           bold ? QStringLiteral("700") : QStringLiteral("400"),
-                                          italic ? QStringLiteral("italic") : QStringLiteral("normal"));
+                                          italic ? QStringLiteral("italic") : QStringLiteral("normal"),
+                                          unicodeRange(common));
+                    }
                     rules << QStringLiteral("@font-face { font-family: \"%1\"; src: url(\"fonts/%2\"); font-weight: %3; "
                                             "font-style: %4; unicode-range: %5;%6 }")
                                  .arg(QLatin1String(family.family), fallback.subsetName(),

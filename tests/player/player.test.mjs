@@ -851,19 +851,11 @@ function inkBox(png, [left, top, width, height], threshold = 32) {
     return box;
 }
 
-// Where the player's lines still stand apart from the editor's, and why; each still needs a
-// change of its own.
-const KNOWN_PLACES = [
-    { why: 'among Indic words the editor takes punctuation from the writing\'s font, a browser from the face (wide in mono)',
-        matches: (page, item) => page.name === 'Hindi' && item.fontName === 2 },
-    { why: 'a Devanagari caption stands 2 px higher in the editor', matches: (page, item) => page.name === 'Hindi' && item.kind === 'caption' },
-];
-
 // Every difference between the editor's and the player's texts of the showcase: fonts, lines,
-// and places of lines (with the known reason where one applies).
+// and places of lines.
 async function scriptFaults() {
     const pages = await scriptsPages();
-    const faults = { fonts: [], lines: [], places: [], known: [] };
+    const faults = { fonts: [], lines: [], places: [] };
     for (const page of pages) {
         page.items.forEach((item, i) => {
             const where = `${page.name} ${item.kind} ${item.rect}`;
@@ -881,7 +873,6 @@ async function scriptFaults() {
                 faults.lines.push(`${where}: editor lines ${JSON.stringify(expected)}, player ${JSON.stringify(actual)}`);
                 return;
             }
-            const known = KNOWN_PLACES.find(k => k.matches(page, item));
             item.lines.forEach((line, n) => {
                 if (!expected[n]) {
                     return;
@@ -908,7 +899,7 @@ async function scriptFaults() {
                     fault = `${where} line ${n}: the editor's ink ${JSON.stringify(e)}, the player's ${JSON.stringify(p)}`;
                 }
                 if (fault) {
-                    (known ? faults.known : faults.places).push(known ? `${fault} (${known.why})` : fault);
+                    faults.places.push(fault);
                 }
             });
         });
@@ -926,7 +917,4 @@ test('ten writing systems: the player shows the editor\'s lines, each within 1 p
     assert.deepEqual(faults.places, []);
 });
 
-test('ten writing systems: the places still apart', { todo: 'punctuation among Indic words in mono, a Devanagari caption' }, async () => {
-    assert.deepEqual((await scriptFaults()).known, []);
-});
 

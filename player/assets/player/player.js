@@ -195,9 +195,9 @@
         return FAMILIES[fontName] || DEFAULT_FAMILY;
     }
 
-    // The writings whose words the editor spaces with their own font's space (Qt shapes them
-    // only with a font that has them): blanks after their letters ask for that font, which
-    // the build adds to the family as "<family> <writing>" for the space alone.
+    // The writings whose words the editor spaces and punctuates from their own font (Qt shapes
+    // them only with a font that has them): blanks, digits and punctuation after their letters
+    // ask for that font, which the build adds as "<family> <writing>" for just those characters.
     var OWN_SPACE_SCRIPTS = [[0x0700, 0x074F, 'Syriac'], [0x0780, 0x07BF, 'Thaana'], [0x0900, 0x097F, 'Devanagari'],
         [0x0980, 0x09FF, 'Bengali'], [0x0A00, 0x0A7F, 'Gurmukhi'], [0x0A80, 0x0AFF, 'Gujarati'],
         [0x0B00, 0x0B7F, 'Oriya'], [0x0B80, 0x0BFF, 'Tamil'], [0x0C00, 0x0C7F, 'Telugu'], [0x0C80, 0x0CFF, 'Kannada'],
@@ -225,8 +225,23 @@
     // wraps. wraps: the offsets in value where the editor starts a wrapped line (the lines
     // break there); none when the browser is to wrap. Returns what endUnderlines decides once
     // the text is laid out.
-    // family: the player's family of the text (for the spaces of some writings).
+    // family: the player's family of the text (for the spaces and punctuation of some writings).
     function appendMnemonicText(node, value, underline, wraps, family) {
+        // The writing of the letter before each character of no writing (after it at the start):
+        // the spaces, digits and punctuation of some writings come from their own font.
+        var writings = [];
+        var current = null;
+        for (var w = 0; w < value.length; w++) {
+            if (!COMMON.test(value.charAt(w))) {
+                current = ownSpaceScript(value.charAt(w));
+                for (var back = w - 1; back >= 0 && writings[back] === null; back--) {
+                    writings[back] = current;
+                }
+                writings[w] = '';
+            } else {
+                writings[w] = current;
+            }
+        }
         var groups = [];   // runs of one kind ('break', 'wrap', 'blank' or 'ink'), marked or not
         for (var i = 0; i < value.length; ++i) {
             if (wraps && wraps[i]) {
@@ -248,11 +263,12 @@
                 marked = c !== '&';
             }
             var kind = c === '\n' ? 'break' : BLANK.test(c) ? 'blank' : 'ink';
+            var writing = kind === 'break' ? '' : writings[i] || '';
             var last = groups[groups.length - 1];
-            if (last && last.kind === kind && last.marked === marked) {
+            if (last && last.kind === kind && last.marked === marked && last.writing === writing) {
                 last.text += c;
             } else {
-                groups.push({ kind: kind, marked: marked, text: c });
+                groups.push({ kind: kind, marked: marked, text: c, writing: writing });
             }
         }
         // What follows each run of blanks on its line: visible text, a line break or the end.
@@ -264,27 +280,6 @@
                 next = groups[g].kind;
             }
         }
-        // The writing of the visible character before each run of blanks (after it at the start):
-        // the spaces of some writings come from their own font.
-        // Digits, punctuation and symbols belong to the writing before them, as for Qt.
-        var writing = null;
-        var leading = [];    // blanks before the first letter
-        groups.forEach(function (group) {
-            if (group.kind === 'ink') {
-                for (var k = 0; k < group.text.length; k++) {
-                    if (!COMMON.test(group.text.charAt(k))) {
-                        writing = ownSpaceScript(group.text.charAt(k));
-                        leading.forEach(function (blank) { blank.writing = writing; });
-                        leading = [];
-                    }
-                }
-            } else if (group.kind === 'blank') {
-                group.writing = writing || '';
-                if (writing === null) {
-                    leading.push(group);
-                }
-            }
-        });
         var layout = { node: node, gaps: [], ends: [], spaceFamilies: [] };
         var waiting = [];    // underlined blanks before visible text not yet appended
         var first = true;    // the next blank is the first after visible text or a break
@@ -304,7 +299,7 @@
             var span = document.createElement('span');
             span.className = 'underline';
             span.textContent = text;
-            node.appendChild(group ? spaced(span, group) : span);
+            node.appendChild(spaced(span, group));
             return span;
         };
         groups.forEach(function (group) {
@@ -339,14 +334,17 @@
                 underlined(text.charAt(0), group);
                 text = text.slice(1);
             } else if (group.kind === 'ink' && decorated) {
-                var span = underlined(text);
+                var span = underlined(text, group);
                 text = '';
                 waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: span.firstChild }); });
             }
-            if (text && group.kind === 'blank' && group.writing && family) {
-                var blank = document.createElement('span');
-                blank.textContent = text;
-                node.appendChild(spaced(blank, group));
+            if (text && group.writing && family) {
+                var own = document.createElement('span');
+                own.textContent = text;
+                node.appendChild(spaced(own, group));
+                if (group.kind === 'ink') {
+                    waiting.forEach(function (blank) { layout.gaps.push({ blank: blank, ink: own.firstChild }); });
+                }
             } else if (text) {
                 var plain = document.createTextNode(text);
                 node.appendChild(plain);
@@ -507,7 +505,9 @@
         var ascent = pixels(m.ascender);
         return {
             pitch: Math.ceil(ascent + pixels(m.descender) + pixels(m.lineGap)),
-            baseline: Math.round(ascent)
+            baseline: Math.round(ascent),
+            // The height of a caption's box: ascent and descent, each rounded.
+            height: Math.round(ascent) + Math.round(pixels(m.descender))
         };
     }
 
@@ -765,9 +765,21 @@
             FACE_FAMILIES[item.attr('fontName', 0)] || DEFAULT_FACE_FAMILY);
         caption.appendChild(inner);
         node.appendChild(caption);
-        // data-caption tells when the fonts of the caption's characters are there.
+        // The editor centres the caption's box by whole pixels (the division truncated) and
+        // puts the baseline the face's ascent below its top; once the face is there to measure
+        // where this browser puts the baseline, the caption moves there.
+        var placeCaption = function () {
+            if (pitch) {
+                caption.style.alignItems = 'flex-start';
+                inner.style.position = 'relative';
+                inner.style.top = (Math.trunc((item.height - pitch.height) / 2) + pitch.baseline
+                    - browserBaseline(caption.style, pitch.pitch)) + 'px';
+            }
+            // data-caption tells when the caption has its final place.
+            node.dataset.caption = 'shown';
+        };
         fontsLoaded('normal 400 ' + caption.style.fontSize + ' ' + caption.style.fontFamily, 'H' + item.str('caption'),
-            captionText.spaceFamilies).then(function () { node.dataset.caption = 'shown'; });
+            captionText.spaceFamilies).then(placeCaption);
         if (clicked) {
             var pressed = new Image();
             pressed.src = assetUrl(clicked);   // loaded ahead, so the press shows at once
