@@ -102,7 +102,15 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
         upright = std::any_of(styles.cbegin(), styles.cend(),
                               [](const QString &style) { return style.contains(QLatin1String("Italic")); });
     }
-    const QRawFont face = QRawFont::fromFont(font, QFontDatabase::Any);
+    // Our faces have every ASCII character: a Latin text loads no font here.
+    QRawFont face;
+    auto faceHas = [&](char32_t c) {
+        if (c < 0x80 || c == QChar::LineSeparator)
+            return true;
+        if (!face.isValid())
+            face = QRawFont::fromFont(font, QFontDatabase::Any);
+        return face.supportsCharacter(uint(c));
+    };
     struct Fallback
     {
         QRawFont font;
@@ -153,7 +161,7 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
                               || (c >= 0x1F3FB && c <= 0x1F3FF); // skin tones
         bool restyled = previous;
         if (!attached) {
-            restyled = !face.supportsCharacter(uint(c));
+            restyled = !faceHas(c);
             if (restyled) {
                 QTextCharFormat format;
                 if (upright)
@@ -305,6 +313,13 @@ QList<TTextWrap> textWraps(const TextPictureStyle &style, int width)
 
 void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF &position)
 {
+    // Below U+2000 our faces have every character the emoji font has (line separators draw
+    // nothing).
+    const QString text = layout.text();
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x2000 || c == QChar::LineSeparator; })) {
+        layout.draw(painter, position);
+        return;
+    }
     QList<QGlyphRun> emoji = layout.glyphRuns();
     emoji.removeIf([](const QGlyphRun &run) { return !drawsBitmaps(run.rawFont()); });
     if (emoji.isEmpty()) {
