@@ -96,12 +96,18 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
 {
     QList<QTextLayout::FormatRange> ranges;
     // A face without italics (mono) is slanted on both sides, fallback fonts with it.
-    bool upright = false;
-    if (font.italic()) {
-        const QStringList styles = QFontDatabase::styles(QFontInfo(font).family());
-        upright = std::any_of(styles.cbegin(), styles.cend(),
-                              [](const QString &style) { return style.contains(QLatin1String("Italic")); });
-    }
+    std::optional<bool> upright;
+    auto keepsUpright = [&] {
+        if (!upright) {
+            upright = false;
+            if (font.italic()) {
+                const QStringList styles = QFontDatabase::styles(QFontInfo(font).family());
+                upright = std::any_of(styles.cbegin(), styles.cend(),
+                                      [](const QString &style) { return style.contains(QLatin1String("Italic")); });
+            }
+        }
+        return *upright;
+    };
     // Our faces have every ASCII character: a Latin text loads no font here.
     QRawFont face;
     auto faceHas = [&](char32_t c) {
@@ -164,7 +170,7 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
             restyled = !faceHas(c);
             if (restyled) {
                 QTextCharFormat format;
-                if (upright)
+                if (keepsUpright())
                     format.setFontItalic(false);
                 const Fallback *fallback = fallbackOf(c);
                 if (fallback && font.bold() && !fallback->bold)
