@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
@@ -49,11 +48,7 @@ int runEditor(int &argc, char **argv)
         // Once the window is up: what an editor that did not close left, then the project
         // the desktop asked to open ("quillmere PROJECT.xml").
         const QString project = QApplication::arguments().value(1);
-        QTimer::singleShot(0, &mainWindow, [&mainWindow, project] {
-            mainWindow.offerRecovery();
-            if (!project.isEmpty())
-                mainWindow.openProject(QFileInfo(project).absoluteFilePath());
-        });
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, project] { mainWindow.start(project); });
         status = QApplication::exec();
     }
 

@@ -89,8 +89,12 @@ public:
     bool saveProjectTo(const QString &path);
     // Opens a project as Open does after its file dialog (the save question first).
     void openProject(const QString &path);
-    // Offers the recovery copies that editors which did not close left behind.
-    void offerRecovery();
+    // Offers the recovery copies that editors which did not close left behind; the file of
+    // the showcase recovered, if one was.
+    QString offerRecovery();
+    // What the editor does once its window is up: offers the recovery copies, then opens the
+    // project the desktop asked for (none: empty), unless the showcase recovered is that one.
+    void start(const QString &project);
 
     // Fills the size fields from the settings when the window is first shown.
     void showResolution();

@@ -228,7 +228,15 @@ bool TfrmMain::saveProjectTo(const QString &path)
     return false;
 }
 
-void TfrmMain::offerRecovery()
+void TfrmMain::start(const QString &project)
+{
+    const QString recovered = offerRecovery();
+    // The showcase recovered is that file with the changes the lost editor had.
+    if (!project.isEmpty() && !samePath(recovered, project))
+        openProject(QFileInfo(project).absoluteFilePath());
+}
+
+QString TfrmMain::offerRecovery()
 {
     for (const TRecoveryCopy &copy : m_autosave->store().orphans()) {
         const QString name = copy.name.isEmpty() ? QFileInfo(copy.originalPath).fileName() : copy.name;
@@ -248,7 +256,7 @@ void TfrmMain::offerRecovery()
         if (answer != QMessageBox::Yes)
             continue;
         if (!maySetShowcaseAside(formatMessage(72, {showcaseNameForQuestion()})))
-            return;
+            return {};
         QString reason;
         if (!m_document->load(copy.projectFile, &reason)) {
             showLoadFailure(copy.projectFile, reason);
@@ -265,6 +273,7 @@ void TfrmMain::offerRecovery()
         m_autosave->writeNow();
         setWindowTitle(formatMessage(113, {m_user->ApplicationName()}));
         updateUIState();
-        return;
+        return copy.originalPath;
     }
+    return {};
 }

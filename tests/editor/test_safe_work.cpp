@@ -419,8 +419,12 @@ void TestSafeWork::recoverAfterLostEditor()
     QCOMPARE(editor.window->pageList()->count(), 0);
     QCOMPARE(recoveryCopies().size(), 1);
 
-    answers.boxes = {QMessageBox::Yes};
-    editor.window->offerRecovery();
+    // Started for that very project (the desktop opening its file): recovered, and not
+    // opened again over the recovered changes.
+    answers.boxTexts.clear();
+    answers.boxes = {QMessageBox::Yes, QMessageBox::No};
+    editor.window->start(project);
+    QCOMPARE(answers.boxTexts.size(), 1);
     QCOMPARE(editor.window->pageList()->count(), 3);
     QCOMPARE(editor.window->projectPath(), project);
     QVERIFY(editor.window->isModified());
