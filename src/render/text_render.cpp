@@ -317,6 +317,27 @@ QList<TTextWrap> textWraps(const TextPictureStyle &style, int width)
     return wraps;
 }
 
+namespace {
+
+// Draws the underline Qt draws under a text in font at baseline, width long: that of a space
+// as wide, which draws nothing else (a word joiner after it, as Qt underlines no blanks at the
+// end of a line).
+void underlineLike(QPainter *painter, QFont font, const QPointF &baseline, qreal width)
+{
+    font.setUnderline(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    font.setWordSpacing(0);
+    font.setWordSpacing(width - QFontMetricsF(font).horizontalAdvance(u' '));
+    QTextLayout space(QStringLiteral(" \u2060"), font);
+    space.beginLayout();
+    QTextLine line = space.createLine();
+    line.setPosition(QPointF(0, 0));
+    space.endLayout();
+    space.draw(painter, baseline - QPointF(0, line.ascent()));
+}
+
+} // namespace
+
 void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF &position)
 {
     // Below U+2000 our faces have every character the emoji font has (line separators draw
@@ -334,7 +355,15 @@ void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF 
     }
     // Qt sizes bitmaps in steps of two pixels: its drawing of the layout leaves the emoji out
     // (clipped away), and they are drawn below at a size its steps give exactly.
+    // The part of each line an underlined run covers: (baseline, left and right).
+    struct Cut
+    {
+        qreal baseline;
+        int left;
+        int right;
+    };
     QRegion hidden;
+    QList<Cut> underlined;
     for (const QGlyphRun &run : emoji) {
         const QRawFont &font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -342,7 +371,18 @@ void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF 
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             const QPointF at = position + run.positions().at(i);
             const QRectF advance(at.x(), at.y() - font.ascent(), advances.value(i).x(), font.ascent() + font.descent());
-            hidden |= (font.boundingRect(glyphs.at(i)).translated(at) | advance).toAlignedRect().adjusted(-1, -1, 1, 1);
+            const QRect cut = (font.boundingRect(glyphs.at(i)).translated(at) | advance).toAlignedRect().adjusted(-1, -1, 1, 1);
+            hidden |= cut;
+            if (!run.underline())
+                continue;
+            // A run may go on to the next line.
+            auto same = std::find_if(underlined.begin(), underlined.end(), [&](const Cut &line) {
+                return qAbs(line.baseline - at.y()) < 0.5;
+            });
+            if (same == underlined.end())
+                underlined.append({at.y(), cut.left(), cut.right()});
+            else
+                same->left = qMin(same->left, cut.left()), same->right = qMax(same->right, cut.right());
         }
     }
     constexpr int kFar = 1 << 20;
@@ -350,6 +390,11 @@ void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF 
     painter->setClipRegion(QRegion(-kFar, -kFar, 2 * kFar, 2 * kFar).subtracted(hidden), Qt::IntersectClip);
     layout.draw(painter, position);
     painter->restore();
+    // Qt would underline the emoji by the emoji font's measures: the line below them is the
+    // face's, as under the letters beside them, across all that was clipped away. Drawn
+    // first, so that an emoji reaching down covers it, as in a browser.
+    for (const Cut &line : std::as_const(underlined))
+        underlineLike(painter, layout.font(), QPointF(line.left, line.baseline), line.right - line.left + 1);
 
     // Drawn at kScale times the size, origin and size of the picture multiples of it, and
     // averaged down: an emoji's colours as a browser's scaling gives them.
@@ -369,6 +414,10 @@ void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF 
         }
         scaled.setPositions(positions);
         scaled.setBoundingRect(box);
+        // Underlined above.
+        scaled.setUnderline(false);
+        scaled.setOverline(false);
+        scaled.setStrikeOut(false);
         // Room for ink beyond the advances and the font's height.
         const qreal margin = large.pixelSize() / 4;
         box.adjust(-margin, -margin, margin, margin);

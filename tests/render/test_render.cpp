@@ -153,6 +153,7 @@ private slots:
     void textWraps_data();
     void textWraps();
     void emojiGrowWithTheSize();
+    void emojiUnderlined();
 
     void toolbarTransposition();
     void shippedPicturesTransparentOutside_data();
@@ -624,6 +625,33 @@ void TestRender::emojiGrowWithTheSize()
         const QRect ink = inkBounds(drawTextPicture(style, 2000, 200), qRgb(255, 255, 255));
         QVERIFY2(qAbs(ink.width() - largeInk.width() * scale) <= 1.5 && qAbs(ink.height() - largeInk.height() * scale) <= 1.5,
                  qPrintable(u"%1 pt: %2 x %3"_s.arg(size).arg(ink.width()).arg(ink.height())));
+    }
+}
+
+void TestRender::emojiUnderlined()
+{
+    // The editor draws emoji apart from the rest of the line: the underline still runs
+    // unbroken under them, as under letters, whole text or one mnemonic.
+    for (const QString &text : {u"ab \U0001F34E\U0001F34A cd"_s, u"ab &\U0001F34E cd"_s}) {
+        TextPictureStyle style;
+        style.text = text;
+        style.fontSize = 20;
+        style.underline = !text.contains(u'&');
+        const QImage picture = drawTextPicture(style, 400, 60);
+        const QRect ink = inkBounds(picture, qRgb(255, 255, 255));
+        // The underline: the lowest row with dark pixels across the emoji.
+        const int emojiLeft = textPictureLayout(style, 400, 60)->lineAt(0).cursorToX(3);
+        int row = -1;
+        for (int y = ink.bottom(); y >= ink.top() && row < 0; --y) {
+            if (qGray(picture.pixel(emojiLeft + 4, y)) < 100 && qAlpha(picture.pixel(emojiLeft + 4, y)) > 200)
+                row = y;
+        }
+        QVERIFY2(row >= 0, qPrintable(text));
+        const int from = style.underline ? ink.left() + 1 : emojiLeft + 1;
+        const int to = style.underline ? ink.right() - 1 : emojiLeft + 20;
+        // Where an emoji reaches down it covers the line, as in a browser: no column is empty.
+        for (int x = from; x <= to; ++x)
+            QVERIFY2(qAlpha(picture.pixel(x, row)) != 0, qPrintable(u"%1: a gap at %2"_s.arg(text).arg(x)));
     }
 }
 
