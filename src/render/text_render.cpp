@@ -355,7 +355,8 @@ void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF 
     }
     // Qt sizes bitmaps in steps of two pixels: its drawing of the layout leaves the emoji out
     // (clipped away), and they are drawn below at a size its steps give exactly.
-    // The part of each line an underlined run covers: (baseline, left and right).
+
+    // The part of a line that underlined emoji cover.
     struct Cut
     {
         qreal baseline;
@@ -379,10 +380,12 @@ void drawTextLayout(QPainter *painter, const QTextLayout &layout, const QPointF 
             auto same = std::find_if(underlined.begin(), underlined.end(), [&](const Cut &line) {
                 return qAbs(line.baseline - at.y()) < 0.5;
             });
-            if (same == underlined.end())
+            if (same == underlined.end()) {
                 underlined.append({at.y(), cut.left(), cut.right()});
-            else
-                same->left = qMin(same->left, cut.left()), same->right = qMax(same->right, cut.right());
+            } else {
+                same->left = qMin(same->left, cut.left());
+                same->right = qMax(same->right, cut.right());
+            }
         }
     }
     constexpr int kFar = 1 << 20;
