@@ -44,6 +44,15 @@ void useFontsOffScreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// What follows the command word.
+QStringList commandArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 int runHeadless(int argc, char **argv, QStringList arguments, bool check = false, bool demo = false)
 {
     useFontsOffScreen();
@@ -67,25 +76,15 @@ int main(int argc, char **argv)
     if (web) {
         useFontsOffScreen();
         QGuiApplication app(argc, argv);
-        QStringList arguments;
-        for (int i = 2; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        return runWebCommand(arguments);
+        return runWebCommand(commandArguments(argc, argv));
     }
     if (argc > 1 && std::strcmp(argv[1], "import-pdf") == 0) {
         QCoreApplication app(argc, argv);
-        QStringList arguments;
-        for (int i = 2; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        return runImportPdfCommand(arguments);
+        return runImportPdfCommand(commandArguments(argc, argv));
     }
     const bool command = argc > 1 && (std::strcmp(argv[1], "build") == 0 || std::strcmp(argv[1], "check") == 0);
-    if (command) {
-        QStringList arguments;
-        for (int i = 2; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        return runHeadless(argc, argv, arguments, std::strcmp(argv[1], "check") == 0);
-    }
+    if (command)
+        return runHeadless(argc, argv, commandArguments(argc, argv), std::strcmp(argv[1], "check") == 0);
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("%s", kUsage);
         return 0;

@@ -192,7 +192,7 @@ QString sizeAdjust(const FallbackFace &face, char32_t sample)
     HbBlob bitmaps(hb_face_reference_table(hbFace.get(), HB_TAG('C', 'B', 'D', 'T')));
     if (hb_blob_get_length(bitmaps.get()) == 0)
         return adjust;
-    constexpr int kPixels = 100;
+    constexpr int kPixels = kEmojiReferencePixels;
     QFont font(found->family);
     font.setPixelSize(kPixels);
     const QRawFont drawn = QRawFont::fromFont(font);

@@ -90,8 +90,8 @@ bool drawsBitmaps(const QRawFont &font)
 // would. Marks, joiners and selectors go with the character before them, so that what
 // shapes together stays in one font.
 // Qt sizes a colour bitmap font (emoji) in steps of two pixels, a browser exactly: its glyphs
-// get the spacing that makes each advance the exact one, its advance at 100 px scaled to the
-// text's size (what the package's size-adjust gives the browser).
+// get the spacing that makes each advance the exact one, its advance at kEmojiReferencePixels
+// scaled to the text's size (what the package's size-adjust gives the browser).
 QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont &font)
 {
     QList<QTextLayout::FormatRange> ranges;
@@ -145,9 +145,10 @@ QList<QTextLayout::FormatRange> fallbackStyles(const QString &shown, const QFont
             if (fallback.bitmaps && !fallback.spacing) {
                 const QList<quint32> glyphs = fallback.font.glyphIndexesForString(QString::fromUcs4(&c, 1));
                 QRawFont reference = fallback.font;
-                reference.setPixelSize(100);
+                reference.setPixelSize(kEmojiReferencePixels);
                 const qreal drawn = fallback.font.advancesForGlyphIndexes(glyphs).value(0).x();
-                const qreal exact = reference.advancesForGlyphIndexes(glyphs).value(0).x() * font.pixelSize() / 100;
+                const qreal exact = reference.advancesForGlyphIndexes(glyphs).value(0).x() * font.pixelSize()
+                                     / kEmojiReferencePixels;
                 fallback.spacing = drawn > 0 ? exact - drawn : 0;
             }
             return &fallback;
